@@ -1,0 +1,39 @@
+#include "app/app_state.h"
+
+#include "app/text.h"
+
+#include <glib.h>
+
+namespace pk {
+
+namespace {
+std::string withSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+} // namespace
+
+void setPaths(AppState& state, const std::string& programDir, const std::string& homeDir) {
+    state.programDir = withSlash(programDir);
+    state.devicesDir = state.programDir + "Devices/";
+    state.cmdDir = state.programDir + "Cmd/";
+    state.runDir = state.programDir + "Run/";
+    state.logDir = state.programDir + "Log/";
+    state.portListFile = withSlash(homeDir) + "tty.txt";
+    state.tempDir = "/tmp/";
+}
+
+std::string executableDirectory() {
+    gchar* target = g_file_read_link("/proc/self/exe", nullptr);
+    if (!target) return "./";
+    std::string dir = directoryOf(target);
+    g_free(target);
+    return dir.empty() ? "./" : dir;
+}
+
+std::string homeDirectory() {
+    const char* home = g_getenv("HOME");
+    return withSlash(home ? home : "");
+}
+
+} // namespace pk

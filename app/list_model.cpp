@@ -1,0 +1,281 @@
+#include "app/list_model.h"
+
+#include "app/text.h"
+
+#include <algorithm>
+
+namespace pk {
+
+namespace {
+const ColumnInfo noColumn{};
+}
+
+const ColumnInfo& ListModel::column(int c) const {
+    return c >= 0 && c < columnCount() ? columns_[c] : noColumn;
+}
+
+void ListModel::setColumns(std::vector<ColumnInfo> columns) {
+    columns_ = std::move(columns);
+    columnsChanged.emit();
+}
+
+void ListModel::addColumn(ColumnInfo column) {
+    columns_.push_back(std::move(column));
+    columnsChanged.emit();
+}
+
+void ListModel::removeColumnsFrom(int first) {
+    if (first < 0 || first >= columnCount()) return;
+    columns_.resize(first);
+    for (Row& r : rows_) {
+        if (static_cast<int>(r.cells.size()) > first) r.cells.resize(first);
+        if (static_cast<int>(r.cellStyles.size()) > first) r.cellStyles.resize(first);
+    }
+    columnsChanged.emit();
+}
+
+void ListModel::setColumnHeader(int c, std::string header) {
+    if (c < 0 || c >= columnCount()) return;
+    columns_[c].header = std::move(header);
+    columnsChanged.emit();
+}
+
+void ListModel::setColumnWidth(int c, int width) {
+    if (c < 0 || c >= columnCount()) return;
+    columns_[c].width = width;
+    columnsChanged.emit();
+}
+
+void ListModel::setSortIndicator(int c, SortIndicator sort) {
+    if (c < 0 || c >= columnCount()) return;
+    columns_[c].sort = sort;
+    columnsChanged.emit();
+}
+
+const ListModel::Row* ListModel::rowAt(int row) const { return validRow(row) ? &rows_[row] : nullptr; }
+ListModel::Row* ListModel::rowAt(int row) { return validRow(row) ? &rows_[row] : nullptr; }
+
+std::string ListModel::cell(int row, int column) const {
+    const Row* r = rowAt(row);
+    if (!r || column < 0 || column >= static_cast<int>(r->cells.size())) return {};
+    return r->cells[column];
+}
+
+std::vector<std::string> ListModel::rowCells(int row) const {
+    std::vector<std::string> cells(columnCount());
+    if (const Row* r = rowAt(row))
+        for (int c = 0; c < columnCount() && c < static_cast<int>(r->cells.size()); ++c) cells[c] = r->cells[c];
+    return cells;
+}
+
+std::string ListModel::rowText(int row) const { return join(rowCells(row), "\n"); }
+
+void ListModel::setCell(int row, int column, std::string_view text) {
+    Row* r = rowAt(row);
+    if (!r || column < 0 || column >= columnCount()) return;
+    if (static_cast<int>(r->cells.size()) <= column) {
+        if (text.empty()) return;
+        r->cells.resize(column + 1);
+    }
+    if (r->cells[column] == text) return;
+    r->cells[column] = std::string(text);
+    rowsChanged.emit(row, 1);
+}
+
+int ListModel::addRow(std::string_view text) { return insertRow(rowCount(), text); }
+
+int ListModel::insertRow(int index, std::string_view text) {
+    std::vector<std::string> cells = split(text, "\n");
+    return insertRowCells(index, std::move(cells));
+}
+
+int ListModel::insertRowCells(int index, std::vector<std::string> cells) {
+    if (static_cast<int>(cells.size()) > columnCount()) cells.resize(columnCount());
+    if (index < 0 || index > rowCount()) index = rowCount();
+    Row r;
+    r.cells = std::move(cells);
+    rows_.insert(rows_.begin() + index, std::move(r));
+    if (cursor_ >= index) ++cursor_;
+    rowsInserted.emit(index, 1);
+    return index;
+}
+
+void ListModel::appendRows(std::vector<std::vector<std::string>> rows) {
+    if (rows.empty()) return;
+    int first = rowCount();
+    rows_.reserve(rows_.size() + rows.size());
+    for (auto& cells : rows) {
+        if (static_cast<int>(cells.size()) > columnCount()) cells.resize(columnCount());
+        Row r;
+        r.cells = std::move(cells);
+        rows_.push_back(std::move(r));
+    }
+    rowsInserted.emit(first, static_cast<int>(rows.size()));
+}
+
+void ListModel::removeRow(int row) { removeRows(row, 1); }
+
+void ListModel::removeRows(int first, int count) {
+    if (first < 0 || count <= 0 || first >= rowCount()) return;
+    count = std::min(count, rowCount() - first);
+    bool selectionLost = false;
+    for (int i = first; i < first + count; ++i) selectionLost |= rows_[i].selected;
+    rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
+    if (cursor_ >= first + count) cursor_ -= count;
+    else if (cursor_ >= first) cursor_ = -1;
+    rowsRemoved.emit(first, count);
+    if (selectionLost) selectionChanged.emit();
+}
+
+void ListModel::clear() {
+    if (rows_.empty()) return;
+    int n = rowCount();
+    rows_.clear();
+    cursor_ = -1;
+    rowsRemoved.emit(0, n);
+    selectionChanged.emit();
+}
+
+int ListModel::rowData(int row) const {
+    const Row* r = rowAt(row);
+    return r ? r->data : 0;
+}
+
+void ListModel::setRowData(int row, int value) {
+    if (Row* r = rowAt(row)) r->data = value;
+}
+
+int ListModel::rowIcon(int row) const {
+    const Row* r = rowAt(row);
+    return r ? r->icon : -1;
+}
+
+void ListModel::setRowIcon(int row, int icon) {
+    Row* r = rowAt(row);
+    if (!r || r->icon == icon) return;
+    r->icon = icon;
+    rowsChanged.emit(row, 1);
+}
+
+void ListModel::setRowForeground(int row, Colour colour) {
+    Row* r = rowAt(row);
+    if (!r) return;
+    bool changed = r->style.foreground != colour;
+    r->style.foreground = colour;
+    for (CellStyle& s : r->cellStyles) {
+        changed |= s.foreground != DefaultColour;
+        s.foreground = DefaultColour;
+    }
+    if (changed) rowsChanged.emit(row, 1);
+}
+
+void ListModel::setRowBackground(int row, Colour colour) {
+    Row* r = rowAt(row);
+    if (!r) return;
+    bool changed = r->style.background != colour;
+    r->style.background = colour;
+    for (CellStyle& s : r->cellStyles) {
+        changed |= s.background != DefaultColour;
+        s.background = DefaultColour;
+    }
+    if (changed) rowsChanged.emit(row, 1);
+}
+
+void ListModel::setCellBackground(int row, int column, Colour colour) {
+    Row* r = rowAt(row);
+    if (!r || column < 0 || column >= columnCount()) return;
+    if (static_cast<int>(r->cellStyles.size()) <= column) r->cellStyles.resize(column + 1);
+    if (r->cellStyles[column].background == colour) return;
+    r->cellStyles[column].background = colour;
+    rowsChanged.emit(row, 1);
+}
+
+void ListModel::setCellForeground(int row, int column, Colour colour) {
+    Row* r = rowAt(row);
+    if (!r || column < 0 || column >= columnCount()) return;
+    if (static_cast<int>(r->cellStyles.size()) <= column) r->cellStyles.resize(column + 1);
+    if (r->cellStyles[column].foreground == colour) return;
+    r->cellStyles[column].foreground = colour;
+    rowsChanged.emit(row, 1);
+}
+
+CellStyle ListModel::cellStyle(int row, int column) const {
+    const Row* r = rowAt(row);
+    if (!r) return {};
+    CellStyle s = r->style;
+    if (column >= 0 && column < static_cast<int>(r->cellStyles.size())) {
+        const CellStyle& own = r->cellStyles[column];
+        if (own.foreground != DefaultColour) s.foreground = own.foreground;
+        if (own.background != DefaultColour) s.background = own.background;
+    }
+    return s;
+}
+
+bool ListModel::isSelected(int row) const {
+    const Row* r = rowAt(row);
+    return r && r->selected;
+}
+
+void ListModel::setSelected(int row, bool selected) {
+    Row* r = rowAt(row);
+    if (!r || r->selected == selected) return;
+    if (selected && selectionMode_ == Selection::Single) {
+        for (Row& other : rows_) other.selected = false;
+    }
+    r->selected = selected;
+    if (selected) cursor_ = row;
+    selectionChanged.emit();
+}
+
+void ListModel::selectOnly(int row) {
+    for (Row& r : rows_) r.selected = false;
+    cursor_ = -1;
+    if (Row* r = rowAt(row)) {
+        r->selected = true;
+        cursor_ = row;
+    }
+    selectionChanged.emit();
+}
+
+void ListModel::clearSelection() { selectOnly(-1); }
+
+void ListModel::selectAll() {
+    if (selectionMode_ == Selection::Single) return;
+    for (Row& r : rows_) r.selected = true;
+    selectionChanged.emit();
+}
+
+std::vector<int> ListModel::selectedRows() const {
+    std::vector<int> out;
+    for (int i = 0; i < rowCount(); ++i)
+        if (rows_[i].selected) out.push_back(i);
+    return out;
+}
+
+int ListModel::selectedCount() const {
+    return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.selected; }));
+}
+
+int ListModel::current() const {
+    if (validRow(cursor_) && rows_[cursor_].selected) return cursor_;
+    for (int i = 0; i < rowCount(); ++i)
+        if (rows_[i].selected) return i;
+    return -1;
+}
+
+void ListModel::setCurrent(int row) { selectOnly(row); }
+
+void ListModel::setSelectionFromView(std::vector<int> rows, int cursor) {
+    for (Row& r : rows_) r.selected = false;
+    for (int i : rows)
+        if (Row* r = rowAt(i)) r->selected = true;
+    cursor_ = validRow(cursor) ? cursor : -1;
+}
+
+void ListModel::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    enabledChanged.emit();
+}
+
+} // namespace pk

@@ -1,0 +1,236 @@
+#include "app/text.h"
+
+#include <glib.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace pk {
+
+std::int64_t parseInteger64(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i < text.size() && text[i] == '%') {
+        base = 2;
+        ++i;
+    }
+    std::uint64_t value = 0;
+    constexpr std::uint64_t limit = std::uint64_t(1) << 62;
+    for (; i < text.size(); ++i) {
+        int digit = g_ascii_xdigit_value(text[i]);
+        if (digit < 0 || digit >= base) break;
+        if (value < limit) value = value * base + digit;
+    }
+    auto v = static_cast<std::int64_t>(value);
+    return negative ? -v : v;
+}
+
+int parseInt(std::string_view text) {
+    std::int64_t v = parseInteger64(text);
+    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
+
+double parseNumber(std::string_view text) {
+    std::string s(text);
+    std::size_t i = 0;
+    while (i < s.size() && g_ascii_isspace(s[i])) ++i;
+    std::string rest = toLower(std::string_view(s).substr(i));
+    if (rest.starts_with("+infinity")) return std::numeric_limits<double>::infinity();
+    if (rest.starts_with("-infinity")) return -std::numeric_limits<double>::infinity();
+    if (rest.starts_with("nan")) return std::numeric_limits<double>::quiet_NaN();
+    // Only the plain decimal form: no "inf", "nan" or hexadecimal through the
+    // back door of strtod.
+    std::size_t j = 0;
+    if (j < rest.size() && (rest[j] == '+' || rest[j] == '-')) ++j;
+    if (j >= rest.size() || !(g_ascii_isdigit(rest[j]) || rest[j] == '.')) return 0.0;
+    if (rest[j] == '0' && j + 1 < rest.size() && (rest[j + 1] == 'x')) return 0.0;
+    return g_ascii_strtod(rest.c_str(), nullptr);
+}
+
+std::string formatNumber(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "+Infinity" : "-Infinity";
+    char buffer[G_ASCII_DTOSTR_BUF_SIZE + 320];
+    g_ascii_formatd(buffer, sizeof buffer, "%.10f", value);
+    std::string s(buffer);
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0') s.pop_back();
+        if (!s.empty() && s.back() == '.') s.pop_back();
+    }
+    return s;
+}
+
+namespace {
+
+unsigned char upperByte(unsigned char c) {
+    if (c >= 'a' && c <= 'z') return c - 32;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+    switch (c) {
+    case 0xA8: return 0xA6; // s caron
+    case 0xB8: return 0xB4; // z caron
+    case 0xBD: return 0xBC; // oe
+    case 0xFF: return 0xBE; // y diaeresis
+    default: return c;
+    }
+}
+
+unsigned char lowerByte(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    switch (c) {
+    case 0xA6: return 0xA8;
+    case 0xB4: return 0xB8;
+    case 0xBC: return 0xBD;
+    case 0xBE: return 0xFF;
+    default: return c;
+    }
+}
+
+} // namespace
+
+std::string toUpper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(upperByte(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string toLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(lowerByte(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::vector<std::string> split(std::string_view text, std::string_view separator) {
+    std::vector<std::string> parts;
+    if (separator.empty()) {
+        parts.emplace_back(text);
+        return parts;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t pos = text.find(separator, start);
+        if (pos == std::string_view::npos) {
+            parts.emplace_back(text.substr(start));
+            return parts;
+        }
+        parts.emplace_back(text.substr(start, pos - start));
+        start = pos + separator.size();
+    }
+}
+
+std::string join(const std::vector<std::string>& parts, std::string_view separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(text);
+    std::string out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t pos = text.find(from, start);
+        if (pos == std::string_view::npos) break;
+        out.append(text.substr(start, pos - start));
+        out.append(to);
+        start = pos + from.size();
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
+std::size_t countOccurrences(std::string_view text, std::string_view what) {
+    if (what.empty()) return 0;
+    std::size_t n = 0;
+    for (std::size_t pos = text.find(what); pos != std::string_view::npos; pos = text.find(what, pos + what.size()))
+        ++n;
+    return n;
+}
+
+bool contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
+bool endsWith(std::string_view text, std::string_view suffix) { return text.ends_with(suffix); }
+bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
+
+namespace {
+std::string trimChars(std::string_view text, std::string_view chars) {
+    std::size_t b = text.find_first_not_of(chars);
+    if (b == std::string_view::npos) return {};
+    std::size_t e = text.find_last_not_of(chars);
+    return std::string(text.substr(b, e - b + 1));
+}
+} // namespace
+
+std::string trimBlanks(std::string_view text) { return trimChars(text, " "); }
+std::string trimBlanksAndTabs(std::string_view text) { return trimChars(text, " \t"); }
+
+std::string escapeMarkup(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string directoryOf(std::string_view path) {
+    std::size_t pos = path.rfind('/');
+    return pos == std::string_view::npos ? std::string() : std::string(path.substr(0, pos + 1));
+}
+
+std::string fileNameOf(std::string_view path) {
+    std::size_t pos = path.rfind('/');
+    return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+}
+
+std::string shellQuote(std::string_view text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    out += "'";
+    return out;
+}
+
+namespace {
+std::string convert(std::string_view text, const char* to, const char* from) {
+    if (text.empty()) return {};
+    gsize written = 0;
+    GError* error = nullptr;
+    gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), to, from, nullptr, &written, &error);
+    if (!converted) {
+        g_clear_error(&error);
+        return std::string(text);
+    }
+    std::string out(converted, written);
+    g_free(converted);
+    return out;
+}
+} // namespace
+
+std::string toUtf8(std::string_view latin9) { return convert(latin9, "UTF-8", "ISO-8859-15"); }
+std::string fromUtf8(std::string_view utf8) { return convert(utf8, "ISO-8859-15", "UTF-8"); }
+
+} // namespace pk

@@ -1,0 +1,31 @@
+// The state of a program run and of its one counting loop.
+#pragma once
+
+#include <cstdint>
+
+namespace pk {
+
+struct RunState {
+    bool running = false;        // a run is active
+    bool paused = false;         // paused; the run timer is removed meanwhile
+    int startRow = 0;            // 0 normal run; else the line of a single-entry run
+    int selectionPhase = 0;      // phase 0..3 of a single-entry run
+    int nextLine = 0;            // the line the next step executes
+    int lastLine = 0;            // the line executed last
+    bool replyPending = false;   // a query was sent; the next step reads its answer
+    bool abortRequested = false; // an expression error occurred; the run ends
+    int portErrors = 0;          // lines refused on a closed port in this run
+    bool programModified = false; // the program has unsaved changes
+};
+
+struct LoopState {
+    bool active = false;
+    int startLine = 0;
+    int endLine = 0;
+    int from = 0;
+    int to = 0;
+    int step = 1;
+    int index = 0; // the value of "#LI"
+};
+
+} // namespace pk

@@ -1,0 +1,57 @@
+// A scripted front end for core tests: records every message box and file
+// request, answers them from queues, keeps a clipboard and window states.
+#pragma once
+
+#include "app/frontend.h"
+
+#include <deque>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace pk::test {
+
+struct RecordedMessage {
+    WindowId owner;
+    std::string title;
+    std::string text;
+    int icon;
+    int buttons;
+};
+
+class FakeFrontend : public Frontend {
+public:
+    int showMessage(WindowId owner, std::string_view title, std::string_view text, int icon, int buttons) override;
+    std::string chooseFile(const FileRequest& request) override;
+    void setClipboardText(std::string_view text) override { clipboard = std::string(text); }
+    std::string clipboardText() override { return clipboard; }
+    bool windowExists(WindowId id) const override { return existing.count(id) > 0; }
+    bool windowVisible(WindowId id) const override { return visible.count(id) > 0; }
+    void toggleWindow(WindowId id) override;
+    void showPauseInfo(std::string_view text, std::string_view buttonText) override;
+    void destroyPauseInfo() override { pauseInfoOpen = false; }
+
+    // Makes windows exist (and be visible).
+    void openAll();
+
+    // Answers for message boxes with buttons, in order; afterwards
+    // defaultAnswer. Boxes with an OK button alone answer 6.
+    std::deque<int> answers;
+    int defaultAnswer = ResultYes;
+    // Paths returned by chooseFile, in order; afterwards "" (cancelled).
+    std::deque<std::string> files;
+
+    std::vector<RecordedMessage> messages;
+    std::vector<FileRequest> fileRequests;
+    std::string clipboard;
+    std::set<WindowId> existing;
+    std::set<WindowId> visible;
+    std::vector<WindowId> toggles;
+    bool pauseInfoOpen = false;
+    std::string pauseInfoText, pauseInfoButton;
+
+    // The texts of all messages, for compact assertions.
+    std::vector<std::string> texts() const;
+};
+
+} // namespace pk::test

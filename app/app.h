@@ -1,0 +1,48 @@
+// Everything one running Parlotek consists of, minus its windows.
+//
+// An App is built once by the start-up code (GUI or headless runner) with a
+// front end and the event loop, and passed by reference to the operations of
+// the subsystems. Tests build their own with a scripted front end.
+#pragma once
+
+#include "app/app_state.h"
+#include "app/event_loop.h"
+#include "app/frontend.h"
+#include "app/signal.h"
+#include "lists/command_list.h"
+#include "lists/program.h"
+#include "settings/settings_model.h"
+
+#include <string>
+#include <vector>
+
+namespace pk {
+
+class App {
+public:
+    App(Frontend& ui, EventLoop& loop) : ui(ui), loop(loop) {}
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    Frontend& ui;
+    EventLoop& loop;
+    AppState state;
+    SettingsModel settings;
+    CommandList commandList;
+    Program program;
+
+    // The title of the command-list or program window changed (its
+    // modified state did).
+    Signal<WindowId> titleChanged;
+    bool commandListTitleSet = false; // setModified was called for it at least once
+
+    // Entry panels under the lists of the command-list and program windows.
+    bool commandPanelOpen = false;
+    bool programPanelOpen = false;
+    Signal<WindowId> entryPanelChanged;
+
+    // The program info editor is to show these lines (and the line count).
+    Signal<std::vector<std::string>> programInfoRefill;
+};
+
+} // namespace pk

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/app_state.h"
+#include "app/clock.h"
 #include "app/event_loop.h"
 #include "app/frontend.h"
 #include "app/signal.h"
@@ -30,6 +31,9 @@ public:
     SettingsModel settings;
     CommandList commandList;
     Program program;
+
+    // The local time as the program reads it (tests set their own clock).
+    Clock now = systemNow;
 
     // The title of the command-list or program window changed (its
     // modified state did).

@@ -56,9 +56,6 @@ EventLoop::~EventLoop() {
     }
 }
 
-void EventLoop::setTable(WindowId window, DispatchTable table) { tables_[window] = std::move(table); }
-void EventLoop::clearTable(WindowId window) { tables_.erase(window); }
-
 void EventLoop::dispatch(const Event& event) {
     if (modal()) enqueue(event);
     else deliver(event);

@@ -34,6 +34,13 @@ enum class EventKind { Menu, CloseRequest, Gadget, Resize, Drop, Timer };
 
 enum class Subtype { None, Click, RightClick, DoubleClick, Change, DragStart };
 
+// The timers of the program, numbered per window.
+enum TimerNumber : int {
+    StartupTimer = 1,  // main window, 400 ms once: deferred start-up
+    RunTimer = 2,      // program window: one run step per tick
+    AutosaveTimer = 3, // protocol window: periodic autosave
+};
+
 struct Event {
     WindowId window = WindowId::MainWindow;
     EventKind kind = EventKind::Gadget;
@@ -71,9 +78,9 @@ public:
     EventLoop(const EventLoop&) = delete;
     EventLoop& operator=(const EventLoop&) = delete;
 
-    // The dispatch table of a window; replaced by a later call.
-    void setTable(WindowId window, DispatchTable table);
-    void clearTable(WindowId window);
+    // The dispatch table of a window. The core modules of a window add
+    // their routes here, its view adds the view-only ones (layout on resize).
+    DispatchTable& routes(WindowId window) { return tables_[window]; }
 
     // Dispatches now (or, inside a modal scope, as soon as it has ended).
     void dispatch(const Event& event);

@@ -1,5 +1,8 @@
 #include "lists/program.h"
 
+#include "app/text.h"
+#include "lists/command_kind.h"
+
 namespace pk {
 
 Program::Program() : ListModel(Selection::Multiple) {
@@ -10,6 +13,16 @@ Program::Program() : ListModel(Selection::Multiple) {
         {"Parameter:", 80, Align::Left, true, false},
         {"Send-String:", 250, Align::Left, false, false},
     });
+}
+
+int Program::kind(int line) const { return parseKind(cell(line, ColKind)); }
+
+void Program::recolour(int line) {
+    if (line < 0) {
+        for (int i = 0; i < rowCount(); ++i) setRowForeground(i, kindColour(kind(i)));
+        return;
+    }
+    setRowForeground(line, kindColour(kind(line)));
 }
 
 } // namespace pk

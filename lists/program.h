@@ -13,6 +13,10 @@ public:
     Program();
 
     std::string fileName; // "Set:" name field
+
+    int kind(int line) const;
+    // Sets the text colour of a line (or, given -1, of every line) from its kind.
+    void recolour(int line);
 };
 
 } // namespace pk

@@ -62,6 +62,10 @@ public:
     // Builds the window if needed (shown per its rules), otherwise shows a
     // hidden one or hides a visible one; then syncs its main-window button.
     virtual void toggleWindow(WindowId id) = 0;
+    // Hides a window if it is visible, then syncs its main-window button.
+    virtual void hideWindow(WindowId id) {
+        if (windowVisible(id)) toggleWindow(id);
+    }
 
     // The pause info window of a `PauseOn` line: built anew each time; its
     // button posts a close request to it.

@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "app/view/gui_app.h"
+
+int main(int argc, char** argv) { return pk::runGui(argc, argv); }

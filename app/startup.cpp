@@ -1,0 +1,89 @@
+#include "app/startup.h"
+
+#include "app/shell.h"
+#include "app/text.h"
+
+namespace pk {
+
+WindowId windowOfMainButton(int item) {
+    switch (item) {
+    case MainSettingsButton: return WindowId::SettingsWindow;
+    case MainCommandListButton: return WindowId::CommandListWindow;
+    case MainProgramButton: return WindowId::ProgramWindow;
+    case MainProtocolButton: return WindowId::ProtocolWindow;
+    default: return WindowId::MainWindow;
+    }
+}
+
+int mainButtonOfWindow(WindowId window) {
+    switch (window) {
+    case WindowId::SettingsWindow: return MainSettingsButton;
+    case WindowId::CommandListWindow: return MainCommandListButton;
+    case WindowId::ProgramWindow: return MainProgramButton;
+    case WindowId::ProtocolWindow: return MainProtocolButton;
+    default: return 0;
+    }
+}
+
+void initialiseState(App& app, std::vector<std::string> arguments, const std::string& programDir,
+                     const std::string& homeDir) {
+    AppState& s = app.state;
+    s = AppState{};
+    s.arguments = std::move(arguments);
+    setPaths(s, programDir, homeDir);
+}
+
+void installShellRoutes(App& app) {
+    DispatchTable& main = app.loop.routes(WindowId::MainWindow);
+    auto quit = [&app](const Event&) { requestQuit(app); };
+    auto help = [&app](const Event&) { requestHelp(app); };
+    main.on(EventKind::CloseRequest, quit)
+        .on(EventKind::Gadget, MainQuitButton, quit)
+        .on(EventKind::Menu, MainEscapeKey, quit)
+        .on(EventKind::Gadget, MainHelpButton, help)
+        .on(EventKind::Menu, MainF1Key, help)
+        .on(EventKind::Gadget, MainAboutButton, [&app](const Event&) { app.ui.toggleWindow(WindowId::AboutWindow); })
+        .on(EventKind::Timer, StartupTimer, [&app](const Event&) { deferredStartup(app); });
+    for (int item : {MainSettingsButton, MainCommandListButton, MainProgramButton, MainProtocolButton})
+        main.on(EventKind::Gadget, item, [&app](const Event& e) { app.ui.toggleWindow(windowOfMainButton(e.item)); });
+
+    for (WindowId w : {WindowId::CommandListWindow, WindowId::ProgramWindow, WindowId::ProtocolWindow,
+                       WindowId::SettingsWindow, WindowId::ProgramInfoEditor})
+        app.loop.routes(w).on(EventKind::CloseRequest, [&app, w](const Event&) { app.ui.hideWindow(w); });
+}
+
+void requestQuit(App& app) {
+    if (confirmQuit(app) == ResultYes) app.state.quitRequested = 1;
+}
+
+void startStartupTimer(App& app) { app.loop.startTimer(WindowId::MainWindow, StartupTimer, 400); }
+
+void deferredStartup(App& app) {
+    AppState& s = app.state;
+    if (app.ui.windowExists(WindowId::ProtocolWindow)) {
+        app.loop.post(Event{WindowId::ProtocolWindow, EventKind::Resize});
+        if (s.winPtkOn == 0) app.loop.post(Event{WindowId::ProtocolWindow, EventKind::CloseRequest});
+    }
+    if (app.ui.windowExists(WindowId::SettingsWindow) && app.ui.windowExists(WindowId::CommandListWindow)) {
+        if (s.winCmdOn == 0) app.loop.post(Event{WindowId::CommandListWindow, EventKind::CloseRequest});
+    }
+    if (app.ui.windowExists(WindowId::SettingsWindow) && app.ui.windowExists(WindowId::ProgramWindow)) {
+        if (s.winPrgOn == 0) app.loop.post(Event{WindowId::ProgramWindow, EventKind::CloseRequest});
+    }
+    app.loop.stopTimer(WindowId::MainWindow, StartupTimer);
+}
+
+std::string tempDirTooltip(const std::string& tempDir) {
+    return "Aktiviert wird ins 'Temp'-Verzeichnis " + tempDir + " gesichert, sonst ins '\\Log'-Unterverzeichnis!";
+}
+
+void shutdown(App& app) {
+    AppState& s = app.state;
+    app.loop.stopTimer(WindowId::ProgramWindow, RunTimer);
+    app.loop.stopTimer(WindowId::ProtocolWindow, AutosaveTimer);
+    for (PortSlot& slot : s.portSlots) std::vector<char>().swap(slot.rxBuffer);
+    if (s.helpViewer.running()) s.helpViewer.kill();
+    s.helpViewer.release();
+}
+
+} // namespace pk

@@ -1,0 +1,107 @@
+#include "app/view/gui_app.h"
+
+#include "app/startup.h"
+#include "app/text.h"
+#include "app/view/about_window.h"
+#include "app/view/info_editor.h"
+#include "app/view/main_window.h"
+#include "lists/view/command_list_window.h"
+#include "lists/view/program_window.h"
+#include "protocol/view/protocol_window.h"
+#include "serial/view/port_access_window.h"
+#include "settings/view/settings_window.h"
+#include "ui/images.h"
+#include "ui/widgets.h"
+
+#include <glib/gstdio.h>
+
+namespace pk {
+
+GuiApp::GuiApp() = default;
+
+GuiApp::~GuiApp() {
+    stop();
+    ui.destroyAll();
+}
+
+MainWindow& GuiApp::mainWindow() { return *static_cast<MainWindow*>(ui.view(WindowId::MainWindow)); }
+
+void GuiApp::registerWindows() {
+    auto mainGtk = [this] { return ui.gtkWindow(WindowId::MainWindow); };
+    ui.registerWindow(WindowId::MainWindow, [this] { return std::make_unique<MainWindow>(app); }, true);
+    ui.registerWindow(WindowId::CommandListWindow, [this] { return std::make_unique<CommandListWindow>(app); }, true);
+    ui.registerWindow(WindowId::ProgramWindow, [this] { return std::make_unique<ProgramWindow>(app); }, true);
+    ui.registerWindow(WindowId::SettingsWindow, [this, mainGtk] { return std::make_unique<SettingsWindow>(app, mainGtk()); },
+                      false);
+    ui.registerWindow(WindowId::ProtocolWindow, [this] { return std::make_unique<ProtocolWindow>(app); }, true);
+    ui.registerWindow(WindowId::AboutWindow, [this, mainGtk] { return std::make_unique<AboutWindow>(app, mainGtk()); },
+                      true);
+    ui.registerWindow(WindowId::ProgramInfoEditor, [this] { return std::make_unique<InfoEditor>(app); }, false);
+    ui.registerWindow(WindowId::PortAccessWindow, [this] { return std::make_unique<PortAccessWindow>(app); }, false);
+    ui.visibilityChanged = [this](WindowId id) {
+        if (ui.windowExists(WindowId::MainWindow)) mainWindow().syncMainButton(id);
+    };
+}
+
+void GuiApp::readDesktops() {
+    GdkScreen* screen = gdk_screen_get_default();
+    int monitors = screen ? gdk_screen_get_n_monitors(screen) : 0;
+    for (int i = 0; i < monitors; ++i) {
+        GdkRectangle r;
+        gdk_screen_get_monitor_geometry(screen, i, &r);
+        gchar* name = gdk_screen_get_monitor_plug_name(screen, i);
+        app.state.desktops.push_back({i, r.x, r.y, r.width, r.height, name ? fromUtf8(name) : std::string()});
+        g_free(name);
+    }
+}
+
+void GuiApp::start(std::vector<std::string> arguments, const std::string& programDir, const std::string& homeDir) {
+    // 1-2: state, paths
+    initialiseState(app, std::move(arguments), programDir, homeDir);
+    // 3: fonts and shared pictures
+    ui::captionFont();
+    ui::portIndexFont();
+    // 4: screens, default window icon
+    readDesktops();
+    if (GdkPixbuf* icon = picture("app_icon")) gtk_window_set_default_icon(icon);
+    // 5: main window, then the hidden windows of the shell
+    registerWindows();
+    installShellRoutes(app);
+    ui.toggleWindow(WindowId::MainWindow);
+    ui.build(WindowId::PortAccessWindow);
+    // 7: settings window and program info editor, both hidden
+    ui.build(WindowId::SettingsWindow);
+    ui.build(WindowId::ProgramInfoEditor);
+    // 8: deferred start-up in 400 ms
+    startStartupTimer(app);
+    // 9: temporary directory
+    app.state.tempDir = "/tmp/";
+    app.settings.tempTooltip = tempDirTooltip(app.state.tempDir);
+    app.settings.tempDirKnown = true;
+    app.settings.notify();
+    // 10: work in the program directory
+    if (g_chdir(app.state.programDir.c_str()) != 0)
+        g_warning("cannot change to the program directory %s", app.state.programDir.c_str());
+}
+
+void GuiApp::run() {
+    loop.runUntil([this] { return app.state.quitRequested != 0; });
+}
+
+void GuiApp::stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    shutdown(app);
+}
+
+int runGui(int argc, char** argv) {
+    gtk_init(&argc, &argv);
+    std::vector<std::string> arguments(argv, argv + argc);
+    GuiApp gui;
+    gui.start(arguments, executableDirectory(), homeDirectory());
+    gui.run();
+    gui.stop();
+    return 0;
+}
+
+} // namespace pk

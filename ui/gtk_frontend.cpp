@@ -1,0 +1,169 @@
+#include "ui/gtk_frontend.h"
+
+#include "app/text.h"
+
+namespace pk::ui {
+
+GtkFrontend::~GtkFrontend() { destroyAll(); }
+
+void GtkFrontend::registerWindow(WindowId id, Factory factory, bool visibleWhenBuilt) {
+    Entry& e = windows_[id];
+    e.factory = std::move(factory);
+    e.visibleWhenBuilt = visibleWhenBuilt;
+}
+
+WindowView* GtkFrontend::build(WindowId id) {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return nullptr;
+    Entry& e = it->second;
+    if (!e.view && e.factory) e.view = e.factory();
+    return e.view.get();
+}
+
+WindowView* GtkFrontend::view(WindowId id) const {
+    auto it = windows_.find(id);
+    return it == windows_.end() ? nullptr : it->second.view.get();
+}
+
+GtkWindow* GtkFrontend::gtkWindow(WindowId id) const {
+    WindowView* v = view(id);
+    return v ? GTK_WINDOW(v->window()) : nullptr;
+}
+
+bool GtkFrontend::windowExists(WindowId id) const { return view(id) != nullptr; }
+
+bool GtkFrontend::windowVisible(WindowId id) const {
+    WindowView* v = view(id);
+    return v && v->visible();
+}
+
+void GtkFrontend::toggleWindow(WindowId id) {
+    auto it = windows_.find(id);
+    if (it == windows_.end()) return;
+    Entry& e = it->second;
+    if (!e.view) {
+        build(id);
+        if (e.view && e.visibleWhenBuilt) e.view->show();
+    } else if (e.view->visible()) {
+        e.view->hide();
+    } else {
+        e.view->show();
+    }
+    if (visibilityChanged) visibilityChanged(id);
+}
+
+void GtkFrontend::hideWindow(WindowId id) {
+    WindowView* v = view(id);
+    if (v && v->visible()) v->hide();
+    if (visibilityChanged) visibilityChanged(id);
+}
+
+void GtkFrontend::showPauseInfo(std::string_view, std::string_view) {}
+void GtkFrontend::destroyPauseInfo() {}
+
+void GtkFrontend::flush() {
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+void GtkFrontend::destroyAll() {
+    // The main window last: the others may be its children.
+    for (auto& [id, e] : windows_)
+        if (id != WindowId::MainWindow) e.view.reset();
+    windows_.clear();
+}
+
+int GtkFrontend::showMessage(WindowId owner, std::string_view title, std::string_view text, int icon, int buttons) {
+    EventLoop::ModalScope modal(loop_);
+    if (messageHook) return messageHook(owner, title, text, icon, buttons);
+    GtkWindow* parent = windowVisible(owner) ? gtkWindow(owner) : gtkWindow(WindowId::MainWindow);
+    return runMessageDialog(parent, title, text, icon, buttons);
+}
+
+std::string messageMarkup(std::string_view title, std::string_view text) {
+    std::string markup = "<b>" + toUtf8(title) + "</b>\n\n" + toUtf8(text);
+    if (pango_parse_markup(markup.c_str(), -1, 0, nullptr, nullptr, nullptr, nullptr)) return markup;
+    return "<b>" + toUtf8(escapeMarkup(title)) + "</b>\n\n" + toUtf8(escapeMarkup(text));
+}
+
+int runMessageDialog(GtkWindow* parent, std::string_view title, std::string_view text, int icon, int buttons) {
+    GtkMessageType type = GTK_MESSAGE_INFO;
+    switch (icon) {
+    case IconWarning: type = GTK_MESSAGE_WARNING; break;
+    case IconQuestion: type = GTK_MESSAGE_QUESTION; break;
+    case IconError: type = GTK_MESSAGE_ERROR; break;
+    default: break;
+    }
+    bool yesNo = buttons == 1 || buttons == 2;
+    GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                                               type, yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, nullptr);
+    gtk_message_dialog_set_markup(GTK_MESSAGE_DIALOG(dialog), messageMarkup(title, text).c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), "");
+    if (yesNo) gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
+    gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+    switch (response) {
+    case GTK_RESPONSE_OK:
+    case GTK_RESPONSE_YES: return ResultYes;
+    case GTK_RESPONSE_NO: return ResultNo;
+    default: return ResultClosed;
+    }
+}
+
+std::string GtkFrontend::chooseFile(const FileRequest& request) {
+    EventLoop::ModalScope modal(loop_);
+    if (fileHook) return fileHook(request);
+    bool save = request.mode == FileRequest::Mode::Save;
+    GtkWindow* parent = windowVisible(request.owner) ? gtkWindow(request.owner) : gtkWindow(WindowId::MainWindow);
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(
+        toUtf8(request.title).c_str(), parent, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+        GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, save ? GTK_STOCK_SAVE : GTK_STOCK_OPEN, GTK_RESPONSE_ACCEPT, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+
+    std::string pattern;
+    if (!request.filter.empty()) {
+        auto bar = request.filter.find('|');
+        std::string name = bar == std::string::npos ? request.filter : request.filter.substr(0, bar);
+        pattern = bar == std::string::npos ? request.filter : request.filter.substr(bar + 1);
+        GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, toUtf8(name).c_str());
+        gtk_file_filter_add_pattern(filter, pattern.c_str());
+        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
+    }
+    std::string folder = directoryOf(request.start);
+    std::string name = fileNameOf(request.start);
+    if (!folder.empty() && g_file_test(folder.c_str(), G_FILE_TEST_IS_DIR))
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), folder.c_str());
+    if (name.find('*') != std::string::npos && pattern.empty()) {
+        GtkFileFilter* filter = gtk_file_filter_new();
+        gtk_file_filter_set_name(filter, name.c_str());
+        gtk_file_filter_add_pattern(filter, name.c_str());
+        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
+    } else if (save && !name.empty()) {
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), toUtf8(name).c_str());
+    }
+
+    std::string chosen;
+    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+        gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
+        if (file) chosen = file;
+        g_free(file);
+    }
+    gtk_widget_destroy(dialog);
+    return chosen;
+}
+
+void GtkFrontend::setClipboardText(std::string_view text) {
+    std::string utf8 = toUtf8(text);
+    gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), utf8.c_str(), static_cast<gint>(utf8.size()));
+}
+
+std::string GtkFrontend::clipboardText() {
+    // Waiting for the clipboard runs a nested loop: nothing of ours may run meanwhile.
+    EventLoop::ModalScope modal(loop_);
+    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+    std::string out = text ? fromUtf8(text) : std::string();
+    g_free(text);
+    return out;
+}
+
+} // namespace pk::ui

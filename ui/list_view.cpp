@@ -1,0 +1,498 @@
+#include "ui/list_view.h"
+
+#include "app/text.h"
+#include "ui/widgets.h"
+
+#include <algorithm>
+
+// ---- PkRowStore: a GtkTreeModel that hands out row numbers ---------------
+//
+// It knows only how many rows the view has been told about; the content is
+// read from the ListModel by the cell data functions. It also acts as drag
+// source and destination so GtkTreeView starts and accepts row drags; the
+// data moved is irrelevant (the program's lists keep their own drag state).
+
+extern "C" {
+struct PkRowStore {
+    GObject parent;
+    int rows;
+    int stamp;
+};
+struct PkRowStoreClass {
+    GObjectClass parentClass;
+};
+}
+
+static void pk_row_store_tree_model_init(GtkTreeModelIface* iface);
+static void pk_row_store_drag_source_init(GtkTreeDragSourceIface* iface);
+static void pk_row_store_drag_dest_init(GtkTreeDragDestIface* iface);
+
+G_DEFINE_TYPE_WITH_CODE(PkRowStore, pk_row_store, G_TYPE_OBJECT,
+                        G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL, pk_row_store_tree_model_init)
+                            G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_DRAG_SOURCE, pk_row_store_drag_source_init)
+                                G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_DRAG_DEST, pk_row_store_drag_dest_init))
+
+#define PK_ROW_STORE(obj) (reinterpret_cast<PkRowStore*>(obj))
+
+static void pk_row_store_init(PkRowStore* store) {
+    store->rows = 0;
+    store->stamp = g_random_int();
+}
+
+static void pk_row_store_class_init(PkRowStoreClass*) {}
+
+namespace {
+
+int rowOf(GtkTreeIter* iter) { return GPOINTER_TO_INT(iter->user_data); }
+
+void setIter(PkRowStore* store, GtkTreeIter* iter, int row) {
+    iter->stamp = store->stamp;
+    iter->user_data = GINT_TO_POINTER(row);
+    iter->user_data2 = nullptr;
+    iter->user_data3 = nullptr;
+}
+
+} // namespace
+
+static void pk_row_store_tree_model_init(GtkTreeModelIface* iface) {
+    iface->get_flags = [](GtkTreeModel*) { return GtkTreeModelFlags(GTK_TREE_MODEL_LIST_ONLY); };
+    iface->get_n_columns = [](GtkTreeModel*) { return 1; };
+    iface->get_column_type = [](GtkTreeModel*, gint) { return G_TYPE_INT; };
+    iface->get_iter = [](GtkTreeModel* m, GtkTreeIter* iter, GtkTreePath* path) -> gboolean {
+        PkRowStore* s = PK_ROW_STORE(m);
+        if (gtk_tree_path_get_depth(path) != 1) return FALSE;
+        int row = gtk_tree_path_get_indices(path)[0];
+        if (row < 0 || row >= s->rows) return FALSE;
+        setIter(s, iter, row);
+        return TRUE;
+    };
+    iface->get_path = [](GtkTreeModel*, GtkTreeIter* iter) { return gtk_tree_path_new_from_indices(rowOf(iter), -1); };
+    iface->get_value = [](GtkTreeModel*, GtkTreeIter* iter, gint, GValue* value) {
+        g_value_init(value, G_TYPE_INT);
+        g_value_set_int(value, rowOf(iter));
+    };
+    iface->iter_next = [](GtkTreeModel* m, GtkTreeIter* iter) -> gboolean {
+        int next = rowOf(iter) + 1;
+        if (next >= PK_ROW_STORE(m)->rows) return FALSE;
+        setIter(PK_ROW_STORE(m), iter, next);
+        return TRUE;
+    };
+    iface->iter_children = [](GtkTreeModel* m, GtkTreeIter* iter, GtkTreeIter* parent) -> gboolean {
+        if (parent || PK_ROW_STORE(m)->rows == 0) return FALSE;
+        setIter(PK_ROW_STORE(m), iter, 0);
+        return TRUE;
+    };
+    iface->iter_has_child = [](GtkTreeModel*, GtkTreeIter*) -> gboolean { return FALSE; };
+    iface->iter_n_children = [](GtkTreeModel* m, GtkTreeIter* iter) -> gint {
+        return iter ? 0 : PK_ROW_STORE(m)->rows;
+    };
+    iface->iter_nth_child = [](GtkTreeModel* m, GtkTreeIter* iter, GtkTreeIter* parent, gint n) -> gboolean {
+        if (parent || n < 0 || n >= PK_ROW_STORE(m)->rows) return FALSE;
+        setIter(PK_ROW_STORE(m), iter, n);
+        return TRUE;
+    };
+    iface->iter_parent = [](GtkTreeModel*, GtkTreeIter*, GtkTreeIter*) -> gboolean { return FALSE; };
+}
+
+static void pk_row_store_drag_source_init(GtkTreeDragSourceIface* iface) {
+    iface->row_draggable = [](GtkTreeDragSource*, GtkTreePath*) -> gboolean { return TRUE; };
+    iface->drag_data_get = [](GtkTreeDragSource*, GtkTreePath*, GtkSelectionData* data) -> gboolean {
+        static const guchar row[] = "row";
+        gtk_selection_data_set(data, gtk_selection_data_get_target(data), 8, row, 3);
+        return TRUE;
+    };
+    iface->drag_data_delete = [](GtkTreeDragSource*, GtkTreePath*) -> gboolean { return FALSE; };
+}
+
+static void pk_row_store_drag_dest_init(GtkTreeDragDestIface* iface) {
+    iface->drag_data_received = [](GtkTreeDragDest*, GtkTreePath*, GtkSelectionData*) -> gboolean { return FALSE; };
+    iface->row_drop_possible = [](GtkTreeDragDest*, GtkTreePath*, GtkSelectionData*) -> gboolean { return TRUE; };
+}
+
+namespace pk::ui {
+
+namespace {
+// Rows inserted or removed at once beyond this count rebuild the view.
+constexpr int bulkRows = 256;
+
+struct ColumnData {
+    ListView* view;
+    ListModel* model;
+    std::function<GdkPixbuf*(int)>* icons;
+    int column;
+    GtkCellRenderer* text;
+};
+} // namespace
+
+ListView::ListView(ListModel& model)
+    : model_(model), scrolled_(gtk_scrolled_window_new(nullptr, nullptr)), tree_(gtk_tree_view_new()),
+      store_(G_OBJECT(g_object_new(pk_row_store_get_type(), nullptr))) {
+    g_object_ref_sink(scrolled_);
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled_), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+    gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled_), GTK_SHADOW_IN);
+    gtk_container_add(GTK_CONTAINER(scrolled_), tree_);
+    gtk_tree_view_set_enable_search(treeView(), FALSE);
+    GtkTreeSelection* sel = gtk_tree_view_get_selection(treeView());
+    gtk_tree_selection_set_mode(sel, model.selectionMode() == ListModel::Selection::Multiple ? GTK_SELECTION_MULTIPLE
+                                                                                             : GTK_SELECTION_SINGLE);
+    rebuildColumns();
+    resetRows();
+
+    connect<void, GtkTreeSelection*>(sel, "changed", [this](GtkTreeSelection*) {
+        if (syncingSelection_) return;
+        readViewSelection();
+        if (userSelectionChanged) userSelectionChanged();
+    });
+    connect<gboolean, GtkWidget*, GdkEventButton*>(tree_, "button-press-event", [this](GtkWidget*, GdkEventButton* e) -> gboolean {
+        if (e->window != gtk_tree_view_get_bin_window(treeView())) return FALSE;
+        GtkTreePath* path = nullptr;
+        GtkTreeViewColumn* col = nullptr;
+        int row = -1, column = -1;
+        if (gtk_tree_view_get_path_at_pos(treeView(), int(e->x), int(e->y), &path, &col, nullptr, nullptr)) {
+            row = gtk_tree_path_get_indices(path)[0];
+            auto it = std::find(columns_.begin(), columns_.end(), col);
+            if (it != columns_.end()) column = int(it - columns_.begin());
+        }
+        if (e->type == GDK_2BUTTON_PRESS && e->button == 1) {
+            if (pendingEdit_) g_source_remove(std::exchange(pendingEdit_, 0));
+            if (path) gtk_tree_path_free(path);
+            if (row >= 0 && doubleClicked) doubleClicked(row);
+            return FALSE;
+        }
+        if (e->type == GDK_BUTTON_PRESS && e->button == 3) {
+            if (row >= 0 && !model_.isSelected(row)) gtk_tree_view_set_cursor(treeView(), path, nullptr, FALSE);
+            if (path) gtk_tree_path_free(path);
+            if (rightClicked) rightClicked(row, e);
+            return TRUE;
+        }
+        if (e->type == GDK_BUTTON_PRESS && e->button == 1 && row >= 0 && column >= 0 &&
+            model_.column(column).editable && model_.isSelected(row) && model_.selectedCount() == 1 &&
+            !(e->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK))) {
+            // A click into an editable cell of the selected row edits it, unless
+            // it turns out to be the first click of a double-click.
+            gint doubleClickTime = 250;
+            g_object_get(gtk_widget_get_settings(tree_), "gtk-double-click-time", &doubleClickTime, nullptr);
+            if (pendingEdit_) g_source_remove(pendingEdit_);
+            pendingRow_ = row;
+            pendingColumn_ = column;
+            pendingEdit_ = g_timeout_add(guint(doubleClickTime) + 10, [](gpointer self) -> gboolean {
+                auto* v = static_cast<ListView*>(self);
+                v->pendingEdit_ = 0;
+                v->editCell(v->pendingRow_, v->pendingColumn_);
+                return FALSE;
+            }, this);
+        }
+        if (path) gtk_tree_path_free(path);
+        return FALSE;
+    });
+
+    connections_.push_back(model.columnsChanged.connect([this] { updateColumns(); }));
+    connections_.push_back(model.rowsInserted.connect([this](int first, int count) {
+        auto* s = PK_ROW_STORE(store_);
+        if (count > bulkRows) {
+            resetRows();
+            return;
+        }
+        for (int i = first; i < first + count; ++i) {
+            ++s->rows;
+            GtkTreeIter iter;
+            setIter(s, &iter, i);
+            GtkTreePath* path = gtk_tree_path_new_from_indices(i, -1);
+            gtk_tree_model_row_inserted(GTK_TREE_MODEL(store_), path, &iter);
+            gtk_tree_path_free(path);
+        }
+    }));
+    connections_.push_back(model.rowsRemoved.connect([this](int first, int count) {
+        auto* s = PK_ROW_STORE(store_);
+        if (count > bulkRows) {
+            resetRows();
+            return;
+        }
+        syncingSelection_ = true;
+        for (int k = 0; k < count && s->rows > first; ++k) {
+            --s->rows;
+            GtkTreePath* path = gtk_tree_path_new_from_indices(first, -1);
+            gtk_tree_model_row_deleted(GTK_TREE_MODEL(store_), path);
+            gtk_tree_path_free(path);
+        }
+        syncingSelection_ = false;
+        showModelSelection();
+    }));
+    connections_.push_back(model.rowsChanged.connect([this](int first, int count) {
+        if (count > bulkRows) {
+            gtk_widget_queue_draw(tree_);
+            return;
+        }
+        auto* s = PK_ROW_STORE(store_);
+        for (int i = first; i < first + count && i < s->rows; ++i) {
+            GtkTreeIter iter;
+            setIter(s, &iter, i);
+            GtkTreePath* path = gtk_tree_path_new_from_indices(i, -1);
+            gtk_tree_model_row_changed(GTK_TREE_MODEL(store_), path, &iter);
+            gtk_tree_path_free(path);
+        }
+    }));
+    connections_.push_back(model.selectionChanged.connect([this] { showModelSelection(); }));
+    connections_.push_back(model.enabledChanged.connect([this] { gtk_widget_set_sensitive(tree_, model_.enabled()); }));
+    connections_.push_back(model.scrollRequested.connect([this](int row) {
+        if (row < 0 || row >= PK_ROW_STORE(store_)->rows) return;
+        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+        gtk_tree_view_scroll_to_cell(treeView(), path, nullptr, TRUE, 0.5f, 0.0f);
+        gtk_tree_path_free(path);
+    }));
+    connections_.push_back(model.fitColumnsRequested.connect([this](std::vector<int> limits) { fitColumns(limits); }));
+    gtk_widget_set_sensitive(tree_, model.enabled());
+}
+
+ListView::~ListView() {
+    connections_.clear();
+    if (pendingEdit_) g_source_remove(pendingEdit_);
+    gtk_tree_view_set_model(treeView(), nullptr);
+    g_object_unref(store_);
+    g_object_unref(scrolled_);
+}
+
+void ListView::setGridLines(bool on) {
+    gtk_tree_view_set_grid_lines(treeView(), on ? GTK_TREE_VIEW_GRID_LINES_BOTH : GTK_TREE_VIEW_GRID_LINES_NONE);
+}
+
+void ListView::setAlternatingRows(bool on) { gtk_tree_view_set_rules_hint(treeView(), on); }
+
+void ListView::setIconProvider(std::function<GdkPixbuf*(int icon)> provider) {
+    iconProvider_ = std::move(provider);
+    rebuildColumns();
+}
+
+void ListView::rebuildColumns() {
+    for (GtkTreeViewColumn* c : columns_) gtk_tree_view_remove_column(treeView(), c);
+    columns_.clear();
+    for (int c = 0; c < model_.columnCount(); ++c) {
+        GtkTreeViewColumn* column = gtk_tree_view_column_new();
+        gtk_tree_view_column_set_sizing(column, GTK_TREE_VIEW_COLUMN_FIXED);
+        gtk_tree_view_column_set_resizable(column, TRUE);
+        if (c == 0 && iconProvider_) {
+            GtkCellRenderer* pix = gtk_cell_renderer_pixbuf_new();
+            gtk_tree_view_column_pack_start(column, pix, FALSE);
+            gtk_tree_view_column_set_cell_data_func(
+                column, pix,
+                [](GtkTreeViewColumn*, GtkCellRenderer* r, GtkTreeModel*, GtkTreeIter* iter, gpointer data) {
+                    auto* d = static_cast<ListView*>(data);
+                    int icon = d->model_.rowIcon(rowOf(iter));
+                    g_object_set(r, "pixbuf", icon >= 0 && d->iconProvider_ ? d->iconProvider_(icon) : nullptr, nullptr);
+                    CellStyle style = d->model_.cellStyle(rowOf(iter), 0);
+                    if (style.background != DefaultColour)
+                        g_object_set(r, "cell-background", colourText(style.background).c_str(), nullptr);
+                    g_object_set(r, "cell-background-set", style.background != DefaultColour, nullptr);
+                },
+                this, nullptr);
+        }
+        GtkCellRenderer* text = gtk_cell_renderer_text_new();
+        gtk_tree_view_column_pack_start(column, text, TRUE);
+        auto* data = new ColumnData{this, &model_, &iconProvider_, c, text};
+        gtk_tree_view_column_set_cell_data_func(
+            column, text,
+            [](GtkTreeViewColumn*, GtkCellRenderer* r, GtkTreeModel*, GtkTreeIter* iter, gpointer user) {
+                auto* d = static_cast<ColumnData*>(user);
+                int row = rowOf(iter);
+                std::string utf8 = toUtf8(d->model->cell(row, d->column));
+                CellStyle style = d->model->cellStyle(row, d->column);
+                g_object_set(r, "text", utf8.c_str(), nullptr);
+                if (style.foreground != DefaultColour)
+                    g_object_set(r, "foreground", colourText(style.foreground).c_str(), nullptr);
+                g_object_set(r, "foreground-set", style.foreground != DefaultColour, nullptr);
+                if (style.background != DefaultColour)
+                    g_object_set(r, "cell-background", colourText(style.background).c_str(), nullptr);
+                g_object_set(r, "cell-background-set", style.background != DefaultColour, nullptr);
+            },
+            data, [](gpointer d) { delete static_cast<ColumnData*>(d); });
+        connect<void, GtkCellRendererText*, gchar*, gchar*>(
+            text, "edited", [this, c](GtkCellRendererText* r, gchar* path, gchar* newText) {
+                g_object_set(r, "editable", FALSE, nullptr);
+                editing_ = false;
+                int row = std::atoi(path);
+                if (cellEdited) cellEdited(row, c, fromUtf8(newText));
+                if (editingEnded) editingEnded();
+            });
+        connect<void, GtkCellRenderer*>(text, "editing-canceled", [this](GtkCellRenderer* r) {
+            g_object_set(r, "editable", FALSE, nullptr);
+            editing_ = false;
+            if (editingEnded) editingEnded();
+        });
+        connect<void, GtkCellRenderer*, GtkCellEditable*, gchar*>(
+            text, "editing-started", [this](GtkCellRenderer*, GtkCellEditable*, gchar*) {
+                editing_ = true;
+                if (editingStarted) editingStarted();
+            });
+        connect<void, GtkTreeViewColumn*>(column, "clicked", [this, c](GtkTreeViewColumn*) {
+            if (headerClicked) headerClicked(c);
+        });
+        gtk_tree_view_append_column(treeView(), column);
+        columns_.push_back(column);
+    }
+    gtk_tree_view_set_fixed_height_mode(treeView(), TRUE);
+    updateColumns();
+}
+
+void ListView::updateColumns() {
+    if (int(columns_.size()) != model_.columnCount()) {
+        rebuildColumns();
+        return;
+    }
+    for (int c = 0; c < model_.columnCount(); ++c) {
+        const ColumnInfo& info = model_.column(c);
+        GtkTreeViewColumn* column = columns_[c];
+        gtk_tree_view_column_set_title(column, toUtf8(info.header).c_str());
+        gtk_tree_view_column_set_fixed_width(column, std::max(info.width, 1));
+        gtk_tree_view_column_set_clickable(column, info.clickable);
+        gtk_tree_view_column_set_alignment(column, info.align == Align::Right ? 1.0f : 0.0f);
+        gtk_tree_view_column_set_sort_indicator(column, info.sort != SortIndicator::None);
+        if (info.sort != SortIndicator::None)
+            gtk_tree_view_column_set_sort_order(column, info.sort == SortIndicator::Ascending ? GTK_SORT_ASCENDING
+                                                                                              : GTK_SORT_DESCENDING);
+        GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column));
+        for (GList* l = cells; l; l = l->next)
+            if (GTK_IS_CELL_RENDERER_TEXT(l->data))
+                g_object_set(l->data, "xalign", info.align == Align::Right ? 1.0f : 0.0f, nullptr);
+        g_list_free(cells);
+    }
+}
+
+void ListView::resetRows() {
+    syncingSelection_ = true;
+    gtk_tree_view_set_model(treeView(), nullptr);
+    auto* s = PK_ROW_STORE(store_);
+    s->rows = model_.rowCount();
+    ++s->stamp;
+    gtk_tree_view_set_model(treeView(), GTK_TREE_MODEL(store_));
+    syncingSelection_ = false;
+    showModelSelection();
+}
+
+void ListView::showModelSelection() {
+    syncingSelection_ = true;
+    GtkTreeSelection* sel = gtk_tree_view_get_selection(treeView());
+    gtk_tree_selection_unselect_all(sel);
+    int current = model_.current();
+    if (current >= 0 && current < PK_ROW_STORE(store_)->rows) {
+        GtkTreePath* path = gtk_tree_path_new_from_indices(current, -1);
+        gtk_tree_view_set_cursor(treeView(), path, nullptr, FALSE);
+        gtk_tree_path_free(path);
+    }
+    for (int row : model_.selectedRows()) {
+        if (row >= PK_ROW_STORE(store_)->rows) break;
+        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+        gtk_tree_selection_select_path(sel, path);
+        gtk_tree_path_free(path);
+    }
+    syncingSelection_ = false;
+}
+
+void ListView::readViewSelection() {
+    GtkTreeSelection* sel = gtk_tree_view_get_selection(treeView());
+    GList* paths = gtk_tree_selection_get_selected_rows(sel, nullptr);
+    std::vector<int> rows;
+    for (GList* l = paths; l; l = l->next) rows.push_back(gtk_tree_path_get_indices(static_cast<GtkTreePath*>(l->data))[0]);
+    g_list_free_full(paths, reinterpret_cast<GDestroyNotify>(gtk_tree_path_free));
+    GtkTreePath* cursor = nullptr;
+    gtk_tree_view_get_cursor(treeView(), &cursor, nullptr);
+    int cursorRow = cursor ? gtk_tree_path_get_indices(cursor)[0] : -1;
+    if (cursor) gtk_tree_path_free(cursor);
+    model_.setSelectionFromView(rows, cursorRow);
+}
+
+int ListView::rowAt(int x, int y) const {
+    GtkTreePath* path = nullptr;
+    if (!gtk_tree_view_get_path_at_pos(treeView(), x, y, &path, nullptr, nullptr, nullptr)) return -1;
+    int row = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+    return row;
+}
+
+void ListView::editCell(int row, int column) {
+    if (row < 0 || row >= PK_ROW_STORE(store_)->rows || column < 0 || column >= int(columns_.size())) return;
+    if (!model_.column(column).editable) return;
+    GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(columns_[column]));
+    GtkCellRenderer* text = nullptr;
+    for (GList* l = cells; l; l = l->next)
+        if (GTK_IS_CELL_RENDERER_TEXT(l->data)) text = GTK_CELL_RENDERER(l->data);
+    g_list_free(cells);
+    if (!text) return;
+    g_object_set(text, "editable", TRUE, nullptr);
+    GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+    gtk_widget_grab_focus(tree_);
+    gtk_tree_view_set_cursor_on_cell(treeView(), path, columns_[column], text, TRUE);
+    gtk_tree_path_free(path);
+}
+
+std::vector<int> ListView::naturalWidths() const {
+    std::vector<int> widths;
+    PangoLayout* layout = gtk_widget_create_pango_layout(tree_, nullptr);
+    const int rows = std::min(model_.rowCount(), 5000);
+    for (int c = 0; c < model_.columnCount(); ++c) {
+        int w = 0, h = 0;
+        pango_layout_set_text(layout, toUtf8(model_.column(c).header).c_str(), -1);
+        pango_layout_get_pixel_size(layout, &w, &h);
+        int widest = w + 14;
+        for (int r = 0; r < rows; ++r) {
+            std::string cell = model_.cell(r, c);
+            if (cell.empty()) continue;
+            pango_layout_set_text(layout, toUtf8(cell).c_str(), -1);
+            pango_layout_get_pixel_size(layout, &w, &h);
+            widest = std::max(widest, w + 10);
+        }
+        if (c == 0 && iconProvider_) widest += 20;
+        widths.push_back(widest);
+    }
+    g_object_unref(layout);
+    return widths;
+}
+
+void ListView::fitColumns(const std::vector<int>& limits) {
+    std::vector<int> widths = naturalWidths();
+    for (int c = 0; c < int(widths.size()); ++c) {
+        int w = widths[c];
+        if (c < int(limits.size()) && limits[c] > 0) w = std::min(w, limits[c]);
+        model_.setColumnWidth(c, w);
+    }
+}
+
+void ListView::enableDragSource(const std::string& target, GdkDragAction actions) {
+    sourceTarget_ = target;
+    GtkTargetEntry entry{const_cast<gchar*>(sourceTarget_.c_str()), GTK_TARGET_SAME_APP, 0};
+    gtk_tree_view_enable_model_drag_source(treeView(), GDK_BUTTON1_MASK, &entry, 1, actions);
+    connect<void, GtkWidget*, GdkDragContext*>(tree_, "drag-begin", [this](GtkWidget*, GdkDragContext*) {
+        if (pendingEdit_) g_source_remove(std::exchange(pendingEdit_, 0));
+        if (dragBegan) dragBegan(model_.current());
+    });
+    connect<void, GtkWidget*, GdkDragContext*>(tree_, "drag-end", [this](GtkWidget*, GdkDragContext*) {
+        if (dragEnded) dragEnded();
+    });
+}
+
+void ListView::enableDropTarget(const std::vector<std::string>& targets, GdkDragAction actions) {
+    dropTargets_ = targets;
+    std::vector<GtkTargetEntry> entries;
+    for (std::string& t : dropTargets_) entries.push_back({const_cast<gchar*>(t.c_str()), GTK_TARGET_SAME_APP, 0});
+    gtk_tree_view_enable_model_drag_dest(treeView(), entries.data(), gint(entries.size()), actions);
+    connect<void, GtkWidget*, GdkDragContext*, gint, gint, GtkSelectionData*, guint, guint>(
+        tree_, "drag-data-received",
+        [this](GtkWidget*, GdkDragContext* context, gint x, gint y, GtkSelectionData* data, guint, guint time) {
+            g_signal_stop_emission_by_name(tree_, "drag-data-received");
+            GtkTreePath* path = nullptr;
+            int row = -1;
+            int bx = 0, by = 0;
+            gtk_tree_view_convert_widget_to_bin_window_coords(treeView(), x, y, &bx, &by);
+            if (gtk_tree_view_get_path_at_pos(treeView(), bx, by, &path, nullptr, nullptr, nullptr)) {
+                row = gtk_tree_path_get_indices(path)[0];
+                gtk_tree_path_free(path);
+            }
+            gchar* name = gdk_atom_name(gtk_selection_data_get_target(data));
+            std::string target = name ? name : "";
+            g_free(name);
+            bool move = gdk_drag_context_get_selected_action(context) == GDK_ACTION_MOVE;
+            gtk_drag_finish(context, TRUE, FALSE, time);
+            if (dropped) dropped(target, row, move);
+        });
+}
+
+} // namespace pk::ui

@@ -25,8 +25,9 @@ struct Element {
 constexpr int numberPriority = -1;
 constexpr int levelStep = 100;
 
-// Digits and "." with an optional leading "-"; reading stops where the text
-// stops being a number ('1.2.3' is 1.2); "", "-" and "." are 0.
+// The value of a number text (digits and "." with an optional leading "-"):
+// reading stops where the text stops being a number ('1.2.3' is 1.2); "",
+// "-" and "." are 0.
 double numberValue(const std::string& text) { return parseNumber(text); }
 
 // Rounds halves to the even neighbour, whatever rounding mode is in force.

@@ -1,0 +1,117 @@
+#include "run/evaluate.h"
+
+#include "app/app.h"
+#include "tests/support/fake_frontend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace pk {
+namespace {
+
+constexpr const char* divisionText = "Division durch 0!\n'Run'-Zustand wird beendet!";
+constexpr const char* unknownText = "Unbekannter Operator!";
+constexpr const char* divisionResult = "-9223372036854775808";
+
+struct Harness {
+    test::FakeFrontend ui;
+    EventLoop loop;
+    App app{ui, loop};
+};
+
+struct Case {
+    const char* text;
+    EvalMode mode;
+    int current;
+    const char* expected;
+    const char* message = nullptr; // the one error message, if any
+};
+
+constexpr EvalMode Abs = EvalMode::Absolute;
+constexpr EvalMode Rel = EvalMode::Relative;
+
+const Case cases[] = {
+    // precedence, associativity, parentheses
+    {"2+3*4", Abs, 0, "14"},
+    {"(2+3)*4", Abs, 0, "20"},
+    {"10-2-3", Abs, 0, "5"},
+    {"8/2/2", Abs, 0, "2"},
+    {"2*(3+4)*2", Abs, 0, "28"},
+    {"((1+2)*(3+4))", Abs, 0, "21"},
+    {"1-(2-3)", Abs, 0, "2"},
+    // number input: decimal comma, blanks and tabs, a second point ends it
+    {"1,5*2", Abs, 0, "3"},
+    {" 2 \t+ 3 ", Abs, 0, "5"},
+    {"1.2.3+0", Abs, 0, "1.2"},
+    {".5+1", Abs, 0, "1.5"},
+    // a leading "-" starts a negative number
+    {"2*-3", Abs, 0, "-6"},
+    {"2--3", Abs, 0, "5"},
+    {"-5", Abs, 0, "-5"},
+    {"-", Abs, 0, "0"},
+    {"0*-1", Abs, 0, "0"},
+    // no operator: rounded, halves to even
+    {"7", Abs, 0, "7"},
+    {"2.5", Abs, 0, "2"},
+    {"3.5", Abs, 0, "4"},
+    {"-2.5", Abs, 0, "-2"},
+    {"(5.5)", Abs, 0, "6"},
+    {"", Abs, 0, "0"},
+    // number output
+    {"1/3", Abs, 0, "0.3333333333"},
+    {"2.5+0", Abs, 0, "2.5"},
+    {"10/4", Abs, 0, "2.5"},
+    // unbalanced parentheses shift priorities; below 0 the operators are
+    // taken from the left
+    {"(2+3", Abs, 0, "5"},
+    {")2+3", Abs, 0, "5"},
+    {"2+3)*4", Abs, 0, "20"},
+    {"))2+3*4", Abs, 0, "20"},
+    // relative: current value for a missing or zero left operand, 1 for a
+    // missing right operand of + and -
+    {"-1", Rel, 5, "4"},
+    {"+1", Rel, 5, "6"},
+    {"-", Rel, 5, "4"},
+    {"+", Rel, 5, "6"},
+    {"3", Rel, 5, "3"},
+    {"0+1", Rel, 5, "6"},
+    {"-2*2", Rel, 5, "1"},
+    {"2*-2", Rel, 5, "8"},
+    {"(1-1)+2", Rel, 5, "7"},
+    {"*2", Rel, 5, "10"},
+    {"-1", Rel, -3, "-4"},
+    // errors end the evaluation at once
+    {"7/0", Abs, 0, divisionResult, divisionText},
+    {"1/(2-2)", Abs, 0, divisionResult, divisionText},
+    {"1/0+2/0", Abs, 0, divisionResult, divisionText},
+    {"2^3", Abs, 0, "0", unknownText},
+    {"5a3", Abs, 0, "0", unknownText},
+    {"2^3+1", Abs, 0, "0", unknownText},
+    {"#LI*2", Abs, 0, "0", unknownText},
+    {"x", Rel, 5, "0", unknownText},
+};
+
+TEST(Evaluate, ResultsAndErrors) {
+    for (const Case& c : cases) {
+        Harness h;
+        const std::string where = std::string("'") + c.text + "' " + (c.mode == Rel ? "relative" : "absolute");
+        EXPECT_EQ(evaluate(h.app, c.text, c.mode, c.current), c.expected) << where;
+        if (!c.message) {
+            EXPECT_TRUE(h.ui.messages.empty()) << where;
+            EXPECT_FALSE(h.app.state.run.abortRequested) << where;
+            continue;
+        }
+        ASSERT_EQ(h.ui.messages.size(), 1u) << where;
+        const test::RecordedMessage& m = h.ui.messages.front();
+        EXPECT_EQ(m.text, c.message) << where;
+        EXPECT_EQ(m.title, c.message == divisionText ? "Parlotek-Parser:" : "ParlotekParser:") << where;
+        EXPECT_EQ(m.owner, WindowId::ProgramWindow) << where;
+        EXPECT_EQ(m.icon, IconWarning) << where;
+        EXPECT_EQ(m.buttons, ButtonsOk) << where;
+        EXPECT_TRUE(h.app.state.run.abortRequested) << where;
+    }
+}
+
+} // namespace
+} // namespace pk

@@ -7,12 +7,23 @@
 
 namespace pk::ui {
 
+namespace {
+// Set on a widget while the program changes its state, so its own handlers
+// do not take the change for the user's.
+constexpr const char* quietKey = "pk-quiet";
+bool quiet(gpointer widget) { return g_object_get_data(G_OBJECT(widget), quietKey) != nullptr; }
+} // namespace
+
 void onClicked(GtkWidget* button, std::function<void()> action) {
-    connect<void, GtkButton*>(button, "clicked", [action = std::move(action)](GtkButton*) { action(); });
+    connect<void, GtkButton*>(button, "clicked", [action = std::move(action)](GtkButton* b) {
+        if (!quiet(b)) action();
+    });
 }
 
 void onToggled(GtkWidget* toggle, std::function<void()> action) {
-    connect<void, GtkToggleButton*>(toggle, "toggled", [action = std::move(action)](GtkToggleButton*) { action(); });
+    connect<void, GtkToggleButton*>(toggle, "toggled", [action = std::move(action)](GtkToggleButton* t) {
+        if (!quiet(t)) action();
+    });
 }
 
 void onChanged(GtkWidget* widget, std::function<void()> action) {
@@ -134,13 +145,9 @@ void setText(GtkWidget* w, std::string_view value) {
 
 void setActiveQuietly(GtkWidget* toggle, bool active) {
     if (bool(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(toggle))) == active) return;
-    guint clicked = g_signal_lookup("clicked", GTK_TYPE_BUTTON);
-    guint toggled = g_signal_lookup("toggled", GTK_TYPE_TOGGLE_BUTTON);
-    g_signal_handlers_block_matched(toggle, G_SIGNAL_MATCH_ID, clicked, 0, nullptr, nullptr, nullptr);
-    g_signal_handlers_block_matched(toggle, G_SIGNAL_MATCH_ID, toggled, 0, nullptr, nullptr, nullptr);
+    g_object_set_data(G_OBJECT(toggle), quietKey, GINT_TO_POINTER(1));
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(toggle), active);
-    g_signal_handlers_unblock_matched(toggle, G_SIGNAL_MATCH_ID, toggled, 0, nullptr, nullptr, nullptr);
-    g_signal_handlers_unblock_matched(toggle, G_SIGNAL_MATCH_ID, clicked, 0, nullptr, nullptr, nullptr);
+    g_object_set_data(G_OBJECT(toggle), quietKey, nullptr);
 }
 
 void place(GtkWidget* fixed, GtkWidget* child, int x, int y, int width, int height) {

@@ -62,7 +62,8 @@ void setButtonLabel(GtkWidget* button, std::string_view text);
 std::string text(GtkWidget* entryOrCombo);
 void setText(GtkWidget* entryOrCombo, std::string_view text);
 
-// Sets a toggle's state without sending its "clicked"/"toggled" signals.
+// Sets a toggle's state without running the handlers connected with
+// onClicked/onToggled (the program's change is not the user's).
 void setActiveQuietly(GtkWidget* toggle, bool active);
 
 // Places a child in a GtkFixed; width/height -1 keep the natural size.

@@ -13,7 +13,10 @@
 #include "ui/images.h"
 #include "ui/widgets.h"
 
+#include <glib-unix.h>
 #include <glib/gstdio.h>
+
+#include <csignal>
 
 namespace pk {
 
@@ -85,7 +88,17 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
 }
 
 void GuiApp::run() {
+    // SIGTERM and SIGINT end the program in order (without asking), so the
+    // configuration is still written and the ports are closed.
+    auto end = [](gpointer data) -> gboolean {
+        static_cast<App*>(data)->state.quitRequested = 1;
+        return G_SOURCE_CONTINUE;
+    };
+    guint term = g_unix_signal_add(SIGTERM, end, &app);
+    guint interrupt = g_unix_signal_add(SIGINT, end, &app);
     loop.runUntil([this] { return app.state.quitRequested != 0; });
+    g_source_remove(term);
+    g_source_remove(interrupt);
 }
 
 void GuiApp::stop() {

@@ -61,6 +61,8 @@ MainWindow::MainWindow(App& app) : WindowView(app, WindowId::MainWindow, 170, 19
     for (int i = 0; i < 4; ++i) {
         const ToggleSpec& spec = toggleSpecs[i];
         toggles_[i] = ui::toggleButton(spec.text, fromUtf8(spec.tooltip));
+        static PangoFontDescription* font = pango_font_description_from_string("Sans 8");
+        gtk_widget_modify_font(gtk_bin_get_child(GTK_BIN(toggles_[i])), font);
         emitOnClick(toggles_[i], spec.item);
         ui::place(fixed, toggles_[i], 4, 72 + 28 * i, 162, 26);
     }

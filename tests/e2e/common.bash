@@ -1,0 +1,27 @@
+# Shared by the end-to-end checks: a private home directory, stub programs
+# for the system commands the program calls at start, and X helpers.
+# Sourced with the build directory in $1 and the source directory in $2.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+work=$(mktemp -d /tmp/parlotek-e2e.XXXXXX)
+shots="$build/e2e-shots"
+mkdir -p "$shots" "$work/home" "$work/stubs"
+trap 'rm -rf "$work"' EXIT
+
+# The program asks the kernel log for serial ports through a terminal; here
+# the terminal just runs the command, and the kernel log is empty.
+cat > "$work/stubs/xterm" <<'STUB'
+#!/bin/sh
+[ "$1" = "-e" ] && shift
+exec sh -c "$*"
+STUB
+printf '#!/bin/sh\nexit 0\n' > "$work/stubs/dmesg"
+printf '#!/bin/sh\necho "$(id -un) dialout"\n' > "$work/stubs/groups"
+chmod +x "$work/stubs"/*
+export PATH="$work/stubs:$PATH" HOME="$work/home"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits for a visible window whose title matches; prints its id.
+wait_window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n1; }

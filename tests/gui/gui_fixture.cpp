@@ -1,0 +1,79 @@
+#include "tests/gui/gui_fixture.h"
+
+#include <glib/gstdio.h>
+
+namespace pk::test {
+
+void GuiTest::SetUp() {
+    gchar* dir = g_dir_make_tmp("parlotek-gui-XXXXXX", nullptr);
+    ASSERT_NE(dir, nullptr);
+    directory = std::string(dir) + "/";
+    g_free(dir);
+    if (!startManually) startProgram();
+}
+
+void GuiTest::startProgram() {
+    gui = std::make_unique<GuiApp>();
+    gui->ui.messageHook = [this](WindowId owner, std::string_view title, std::string_view text, int icon, int buttons) {
+        messages.push_back({owner, std::string(title), std::string(text), icon, buttons});
+        if (buttons == ButtonsOk) return int(ResultOk);
+        if (answers.empty()) return defaultAnswer;
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    };
+    gui->start({"parlotek"}, directory, directory);
+    pump();
+}
+
+void GuiTest::TearDown() {
+    gui.reset();
+    std::string cmd = "rm -rf '" + directory + "'";
+    if (!directory.empty() && directory.find("parlotek-gui-") != std::string::npos) (void)!system(cmd.c_str());
+}
+
+bool GuiTest::pumpUntil(const std::function<bool()>& done, int timeoutMs) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        if (!gtk_main_iteration_do(FALSE)) g_usleep(1000);
+    }
+    return true;
+}
+
+void GuiTest::pump(int ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end)
+        if (!gtk_main_iteration_do(FALSE)) g_usleep(1000);
+}
+
+void GuiTest::click(GtkWidget* widget) {
+    ASSERT_NE(widget, nullptr);
+    pumpUntil([&] { return gtk_widget_get_mapped(widget); });
+    ASSERT_TRUE(gtk_test_widget_click(widget, 1, GdkModifierType(0)));
+    pump();
+}
+
+void GuiTest::key(GtkWidget* childWidget, guint keyval, GdkModifierType modifiers) {
+    ASSERT_NE(childWidget, nullptr);
+    pumpUntil([&] { return gtk_widget_get_mapped(childWidget); });
+    ASSERT_TRUE(gtk_test_widget_send_key(childWidget, keyval, modifiers));
+    pump();
+}
+
+GtkWidget* GuiTest::findButton(GtkWidget* window, const std::string& utf8Label) {
+    GtkWidget* l = gtk_test_find_label(window, utf8Label.c_str());
+    if (!l) return nullptr;
+    GtkWidget* w = l;
+    while (w && !GTK_IS_BUTTON(w)) w = gtk_widget_get_parent(w);
+    return w ? w : l;
+}
+
+GtkWidget* GuiTest::windowOf(WindowId id) {
+    ui::WindowView* v = gui->ui.view(id);
+    return v ? v->window() : nullptr;
+}
+
+bool GuiTest::windowShown(WindowId id) { return gui->ui.windowVisible(id); }
+
+} // namespace pk::test

@@ -1,0 +1,53 @@
+// The GUI test fixture: a whole Parlotek GUI in the test process, started in
+// a temporary program directory, with message boxes answered by the test.
+#pragma once
+
+#include "app/view/gui_app.h"
+#include "tests/support/fake_frontend.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pk::test {
+
+class GuiTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program (SetUp does it; tests that prepare files first call
+    // it themselves after setting startManually).
+    void startProgram();
+    bool startManually = false;
+
+    // Runs the main loop until the predicate holds or the time is up.
+    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+    void pump(int ms = 50);
+
+    // Real input through the X server.
+    void click(GtkWidget* widget);
+    void key(GtkWidget* childWidget, guint keyval, GdkModifierType modifiers = GdkModifierType(0));
+
+    // The first widget of a window whose label (or button label) reads `text` (UTF-8).
+    GtkWidget* findButton(GtkWidget* window, const std::string& utf8Label);
+    GtkWidget* windowOf(WindowId id);
+    bool windowShown(WindowId id);
+
+    std::string directory; // program and home directory of this test
+    std::unique_ptr<GuiApp> gui;
+    App& app() { return gui->app; }
+
+    // Message boxes: recorded, answered from `answers`, else `defaultAnswer`.
+    std::vector<RecordedMessage> messages;
+    std::deque<int> answers;
+    int defaultAnswer = ResultNo;
+};
+
+} // namespace pk::test

@@ -40,6 +40,11 @@ struct FileRequest {
     std::string start;
 };
 
+// A window's place and size on the screen, in pixels.
+struct WindowGeometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 class Frontend {
 public:
     virtual ~Frontend() = default;
@@ -66,6 +71,11 @@ public:
     virtual void hideWindow(WindowId id) {
         if (windowVisible(id)) toggleWindow(id);
     }
+
+    // Where a window is and how big (zero for a window that does not exist);
+    // moving and resizing one (width or height -1 keeps that dimension).
+    virtual WindowGeometry windowGeometry(WindowId) const { return {}; }
+    virtual void placeWindow(WindowId, int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
 
     // The pause info window of a `PauseOn` line: built anew each time; its
     // button posts a close request to it.

@@ -58,6 +58,26 @@ void GtkFrontend::hideWindow(WindowId id) {
     if (visibilityChanged) visibilityChanged(id);
 }
 
+WindowGeometry GtkFrontend::windowGeometry(WindowId id) const {
+    WindowGeometry g;
+    if (GtkWindow* w = gtkWindow(id)) {
+        gtk_window_get_position(w, &g.x, &g.y);
+        gtk_window_get_size(w, &g.width, &g.height);
+    }
+    return g;
+}
+
+void GtkFrontend::placeWindow(WindowId id, int x, int y, int width, int height) {
+    GtkWindow* w = gtkWindow(id);
+    if (!w) return;
+    gtk_window_move(w, x, y);
+    if (width > 0 || height > 0) {
+        int cw = 0, ch = 0;
+        gtk_window_get_size(w, &cw, &ch);
+        gtk_window_resize(w, width > 0 ? width : cw, height > 0 ? height : ch);
+    }
+}
+
 void GtkFrontend::showPauseInfo(std::string_view, std::string_view) {}
 void GtkFrontend::destroyPauseInfo() {}
 

@@ -44,6 +44,8 @@ public:
     bool windowVisible(WindowId id) const override;
     void toggleWindow(WindowId id) override;
     void hideWindow(WindowId id) override;
+    WindowGeometry windowGeometry(WindowId id) const override;
+    void placeWindow(WindowId id, int x, int y, int width, int height) override;
     void showPauseInfo(std::string_view text, std::string_view buttonText) override;
     void destroyPauseInfo() override;
     void flush() override;

@@ -12,6 +12,7 @@
 #include "app/signal.h"
 #include "lists/command_list.h"
 #include "lists/program.h"
+#include "protocol/protocol.h"
 #include "settings/settings_model.h"
 
 #include <string>
@@ -31,6 +32,7 @@ public:
     SettingsModel settings;
     CommandList commandList;
     Program program;
+    Protocol protocol; // the protocol window's list, in list or table layout
 
     // The local time as the program reads it (tests set their own clock).
     Clock now = systemNow;

@@ -1,0 +1,52 @@
+#include "protocol/protocol_actions.h"
+
+#include "app/shell.h"
+#include "app/text.h"
+#include "protocol/protocol_output.h"
+#include "protocol/table_protocol.h"
+
+namespace pk {
+
+void clearProtocol(App& app, bool ask) {
+    if (warnUnsaved(app, ListId::Protocol) != ResultYes) return;
+    const int mode = app.state.protocolMode;
+    if (mode != ProtocolTable && mode != ProtocolList) return;
+    Protocol& p = app.protocol;
+    bool holdsRows = p.rowCount() > (p.tableLayout() ? 1 : 0);
+    if (ask && holdsRows &&
+        app.ui.showMessage(WindowId::ProtocolWindow, "Parlotek", "Komplette Protokoll-Liste leeren?", IconQuestion,
+                           ButtonsYesNo) != ResultYes)
+        return;
+    if (mode == ProtocolTable) {
+        setTableLayout(app);
+        p.setFileField("");
+    } else {
+        p.clear();
+    }
+}
+
+bool protocolRowMenuAvailable(const App& app) {
+    return !app.state.run.running && app.protocol.current() >= 0;
+}
+
+std::string protocolRowMenuTitle(int row) { return "Zeile " + std::to_string(row + 1); }
+
+bool deleteProtocolRow(App& app) {
+    if (app.state.run.running) return false;
+    Protocol& p = app.protocol;
+    int row = p.current();
+    if (row <= 0) return false;
+    p.removeProtocolRow(row);
+    if (p.tableLayout()) {
+        TableProtocol& t = app.state.table;
+        t.lastRow = p.rowCount() - 1;
+        // Following writes keep their place relative to the remaining rows:
+        // only a removal above the cursor moves it.
+        if (row < t.cursorRow) --t.cursorRow;
+    }
+    return true;
+}
+
+void fitProtocolColumns(App& app) { app.protocol.fitColumns(); }
+
+} // namespace pk

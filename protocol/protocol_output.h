@@ -1,0 +1,41 @@
+// The one entry point through which the program writes to the protocol,
+// and the layouts of the protocol window's list.
+#pragma once
+
+#include "app/app.h"
+
+#include <string>
+#include <string_view>
+
+namespace pk {
+
+// Records an event. `text` holds the leading columns separated by line
+// feeds, `kind` is a command kind number, -1 (port and status rows) or 255
+// (an answer), `extra` the text for the last column.
+//  - Nothing is recorded while no port is current.
+//  - List protocol: a row is added (and selected); an empty `text` appends
+//    `extra` to the last column of the last row instead.
+//  - Table protocol: answers and `Write` values go into the grid
+//    (tableOutput); `extra` is not used.
+//  - Protocol off: nothing.
+void protocolOutput(App& app, std::string_view text, int kind, std::string_view extra = {});
+
+// The pause shown with a list row of the given kind: while a program runs
+// the pause of the line being executed (answers: the device's "vor
+// Antwort:" delay); otherwise empty.
+std::string protocolPauseText(const App& app, int kind);
+
+// Rebuilds the list for a protocol mode: the table layout for 8, the list
+// layout otherwise. Empties the protocol and clears the limit flags.
+void setProtocolLayout(App& app, int mode);
+
+// Opens the protocol window and the program window where they are not
+// open (protocol output does this before recording).
+void openProtocolWindows(App& app);
+
+// To be called when the protocol window has been built: gives its list
+// the layout of the protocol mode, unless that has been done since the
+// mode last changed.
+void protocolWindowBuilt(App& app);
+
+} // namespace pk

@@ -12,6 +12,7 @@
 #include "app/signal.h"
 #include "lists/command_list.h"
 #include "lists/program.h"
+#include "lists/program_controls.h"
 #include "settings/settings_model.h"
 
 #include <string>
@@ -31,6 +32,10 @@ public:
     SettingsModel settings;
     CommandList commandList;
     Program program;
+
+    // Program window: toolbar and port display, and what its run controls call.
+    ProgramControls programControls;
+    ProgramRunHooks runHooks;
 
     // The local time as the program reads it (tests set their own clock).
     Clock now = systemNow;

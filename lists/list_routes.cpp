@@ -119,7 +119,7 @@ void installCommandListRoutes(App& app) {
         .on(K::Gadget, CmdGadgetKindChoice, Subtype::Change, [a](const Event& e) { chooseKind(*a, e.data); })
         .on(K::Gadget, CmdGadgetOkay, Subtype::Click, [a](const Event&) { applyCommandEditor(*a); })
         .on(K::Gadget, CmdGadgetCancel, Subtype::Click, [a](const Event&) { cancelCommandEditor(*a); })
-        .on(K::Gadget, CmdGadgetList, Subtype::Click, [a](const Event& e) {
+        .on(K::Gadget, CmdGadgetColumnHeader, Subtype::Click, [a](const Event& e) {
             if (e.data == CommandList::ColCommand || e.data == CommandList::ColDescription)
                 sortCommandList(*a, e.data);
         })

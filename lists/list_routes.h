@@ -9,8 +9,8 @@
 //    EventKind::Gadget events with a subtype (Click, RightClick, DoubleClick,
 //    Change, DragStart); before sending, the view writes the new selection
 //    (ListModel::setSelectionFromView) or the field's text into the model;
-//  - a header click of the command list is a Gadget Click on CmdGadgetList
-//    with the column number in Event::data;
+//  - a click on a column header of the command list is a Gadget Click on
+//    CmdGadgetColumnHeader with the column number in Event::data;
 //  - a drop onto a list: the view first selects only the row under the drop
 //    point (selectOnly, -1 below the last row), then sends EventKind::Drop
 //    with item = the target list and data = dropData(source, action);
@@ -29,6 +29,7 @@ namespace pk {
 // ---- command-list window ----
 enum CommandListGadget : int {
     CmdGadgetList = 1,
+    CmdGadgetColumnHeader, // Click: Event::data is the column
     CmdGadgetSearchField, // Change: commandList.search holds the new text
     CmdGadgetKindChoice,  // Change: Event::data is the chosen kind
     CmdGadgetCommandField,

@@ -20,7 +20,7 @@ protected:
         loop.dispatch({WindowId::CommandListWindow, kind, item, subtype, data});
     }
     void key(int item) { send(EventKind::Menu, item); }
-    void headerClick(int column) { send(EventKind::Gadget, CmdGadgetList, Subtype::Click, column); }
+    void headerClick(int column) { send(EventKind::Gadget, CmdGadgetColumnHeader, Subtype::Click, column); }
     void type(const std::string& text) {
         app.commandList.search.text = text;
         app.commandList.search.cursor = static_cast<int>(text.size());

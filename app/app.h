@@ -12,6 +12,7 @@
 #include "app/signal.h"
 #include "lists/command_list.h"
 #include "lists/program.h"
+#include "lists/program_controls.h"
 #include "protocol/protocol.h"
 #include "settings/settings_model.h"
 
@@ -33,6 +34,10 @@ public:
     CommandList commandList;
     Program program;
     Protocol protocol; // the protocol window's list, in list or table layout
+
+    // Program window: toolbar and port display, and what its run controls call.
+    ProgramControls programControls;
+    ProgramRunHooks runHooks;
 
     // The local time as the program reads it (tests set their own clock).
     Clock now = systemNow;

@@ -70,6 +70,11 @@ void setEntryPanel(App& app, WindowId window, bool hide) {
     bool& open = window == WindowId::CommandListWindow ? app.commandPanelOpen : app.programPanelOpen;
     if (window != WindowId::CommandListWindow && window != WindowId::ProgramWindow) return;
     open = !hide;
+    if (window == WindowId::ProgramWindow && app.programControls.toolbarEnabled != hide) {
+        // The run toolbar rests while the line editor is open.
+        app.programControls.toolbarEnabled = hide;
+        app.programControls.notify();
+    }
     app.entryPanelChanged.emit(window);
 }
 
@@ -142,6 +147,10 @@ void showProgramInfo(App& app) {
 
 void takeProgramInfo(App& app, const std::vector<std::string>& editorLines) {
     app.state.programInfo = programInfoFromLines(editorLines);
+    if (app.programControls.infoPresent != !app.state.programInfo.empty()) {
+        app.programControls.infoPresent = !app.state.programInfo.empty();
+        app.programControls.notify();
+    }
     if (app.ui.windowVisible(WindowId::ProgramInfoEditor)) app.ui.toggleWindow(WindowId::ProgramInfoEditor);
 }
 

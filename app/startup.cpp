@@ -2,6 +2,8 @@
 
 #include "app/shell.h"
 #include "app/text.h"
+#include "lists/list_routes.h"
+#include "protocol/autosave.h"
 
 namespace pk {
 
@@ -47,9 +49,15 @@ void installShellRoutes(App& app) {
     for (int item : {MainSettingsButton, MainCommandListButton, MainProgramButton, MainProtocolButton})
         main.on(EventKind::Gadget, item, [&app](const Event& e) { app.ui.toggleWindow(windowOfMainButton(e.item)); });
 
-    for (WindowId w : {WindowId::CommandListWindow, WindowId::ProgramWindow, WindowId::ProtocolWindow,
-                       WindowId::SettingsWindow, WindowId::ProgramInfoEditor})
+    // The list windows' own routes hide them on a close request.
+    for (WindowId w : {WindowId::ProtocolWindow, WindowId::SettingsWindow, WindowId::ProgramInfoEditor})
         app.loop.routes(w).on(EventKind::CloseRequest, [&app, w](const Event&) { app.ui.hideWindow(w); });
+}
+
+void installRoutes(App& app) {
+    installShellRoutes(app);
+    installListRoutes(app);
+    initProtocol(app);
 }
 
 void requestQuit(App& app) {

@@ -36,6 +36,8 @@ void initialiseState(App& app, std::vector<std::string> arguments, const std::st
 // window buttons, the start-up timer) and the close requests of the
 // working windows.
 void installShellRoutes(App& app);
+// Every subsystem's routes: the shell's, the list windows', the protocol's.
+void installRoutes(App& app);
 
 // The quit confirmation; sets quitRequested when confirmed.
 void requestQuit(App& app);

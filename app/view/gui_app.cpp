@@ -69,7 +69,7 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
     if (GdkPixbuf* icon = picture("app_icon")) gtk_window_set_default_icon(icon);
     // 5: main window, then the hidden windows of the shell
     registerWindows();
-    installShellRoutes(app);
+    installRoutes(app);
     ui.toggleWindow(WindowId::MainWindow);
     ui.build(WindowId::PortAccessWindow);
     // 7: settings window and program info editor, both hidden

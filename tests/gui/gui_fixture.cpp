@@ -74,6 +74,24 @@ GtkWidget* GuiTest::windowOf(WindowId id) {
     return v ? v->window() : nullptr;
 }
 
+std::string GuiTest::screenshot(GtkWidget* window, const std::string& name) {
+    pumpUntil([&] { return gtk_widget_get_mapped(window); });
+    gdk_window_process_all_updates();
+    pump(150);
+    std::string dir = std::string(PK_BINARY_DIR) + "/e2e-shots";
+    g_mkdir_with_parents(dir.c_str(), 0755);
+    std::string path = dir + "/" + name + ".png";
+    GdkWindow* w = gtk_widget_get_window(window);
+    int width = 0, height = 0;
+    gdk_drawable_get_size(w, &width, &height);
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_drawable(nullptr, w, gdk_drawable_get_colormap(w), 0, 0, 0, 0, width, height);
+    if (pixbuf) {
+        gdk_pixbuf_save(pixbuf, path.c_str(), "png", nullptr, nullptr);
+        g_object_unref(pixbuf);
+    }
+    return path;
+}
+
 bool GuiTest::windowShown(WindowId id) { return gui->ui.windowVisible(id); }
 
 } // namespace pk::test

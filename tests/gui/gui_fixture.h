@@ -38,6 +38,9 @@ protected:
     // The first widget of a window whose label (or button label) reads `text` (UTF-8).
     GtkWidget* findButton(GtkWidget* window, const std::string& utf8Label);
     GtkWidget* windowOf(WindowId id);
+    // Saves a picture of a window as build/e2e-shots/<name>.png (after
+    // letting it draw); returns the path.
+    std::string screenshot(GtkWidget* window, const std::string& name);
     bool windowShown(WindowId id);
 
     std::string directory; // program and home directory of this test

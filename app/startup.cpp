@@ -5,6 +5,8 @@
 #include "lists/list_routes.h"
 #include "protocol/autosave.h"
 
+#include <glib.h>
+
 namespace pk {
 
 WindowId windowOfMainButton(int item) {
@@ -66,16 +68,37 @@ void requestQuit(App& app) {
 
 void startStartupTimer(App& app) { app.loop.startTimer(WindowId::MainWindow, StartupTimer, 400); }
 
+namespace {
+
+// Loads a file named for loading at start into the list of `window`, or
+// says that it is missing; either way the window then lays out its list.
+void autoloadList(App& app, WindowId window, const std::string& path,
+                  const std::function<bool(const std::string&)>& load) {
+    if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
+        if (load) load(path);
+    } else {
+        app.ui.showMessage(WindowId::MainWindow, "", path + " existiert nicht!", IconWarning, ButtonsOk);
+    }
+    app.loop.post(Event{window, EventKind::Resize});
+}
+
+} // namespace
+
 void deferredStartup(App& app) {
     AppState& s = app.state;
     if (app.ui.windowExists(WindowId::ProtocolWindow)) {
         app.loop.post(Event{WindowId::ProtocolWindow, EventKind::Resize});
         if (s.winPtkOn == 0) app.loop.post(Event{WindowId::ProtocolWindow, EventKind::CloseRequest});
     }
+    const ApplicationPage& options = app.settings.application;
     if (app.ui.windowExists(WindowId::SettingsWindow) && app.ui.windowExists(WindowId::CommandListWindow)) {
+        if (options.autoLoadCommands && !options.commandFile.empty())
+            autoloadList(app, WindowId::CommandListWindow, options.commandFile, app.autoload.commandList);
         if (s.winCmdOn == 0) app.loop.post(Event{WindowId::CommandListWindow, EventKind::CloseRequest});
     }
     if (app.ui.windowExists(WindowId::SettingsWindow) && app.ui.windowExists(WindowId::ProgramWindow)) {
+        if (options.autoLoadProgram && !options.programFile.empty())
+            autoloadList(app, WindowId::ProgramWindow, options.programFile, app.autoload.program);
         if (s.winPrgOn == 0) app.loop.post(Event{WindowId::ProgramWindow, EventKind::CloseRequest});
     }
     app.loop.stopTimer(WindowId::MainWindow, StartupTimer);

@@ -38,7 +38,15 @@ WindowView::~WindowView() {
 }
 
 void WindowView::show() { gtk_widget_show(window_); }
-void WindowView::hide() { gtk_widget_hide(window_); }
+void WindowView::hide() {
+    // A hidden window forgets where it was; move it back to that place at
+    // once, so it reappears there and its position can still be asked for
+    // while it is hidden (the configuration file keeps it at exit).
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    gtk_widget_hide(window_);
+    gtk_window_move(GTK_WINDOW(window_), x, y);
+}
 
 void WindowView::setTitle(std::string_view latin9) {
     gtk_window_set_title(GTK_WINDOW(window_), toUtf8(latin9).c_str());

@@ -1,5 +1,6 @@
 #include "app/view/gui_app.h"
 
+#include "app/config.h"
 #include "app/startup.h"
 #include "app/text.h"
 #include "app/view/about_window.h"
@@ -85,6 +86,8 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
     // 10: work in the program directory
     if (g_chdir(app.state.programDir.c_str()) != 0)
         g_warning("cannot change to the program directory %s", app.state.programDir.c_str());
+    // 11: the configuration file places and opens the windows
+    loadConfig(app);
 }
 
 void GuiApp::run() {
@@ -104,6 +107,9 @@ void GuiApp::run() {
 void GuiApp::stop() {
     if (stopped_) return;
     stopped_ = true;
+    // The configuration file holds the windows of the GUI, so only the GUI
+    // writes it, while its windows still exist.
+    saveConfig(app);
     shutdown(app);
 }
 

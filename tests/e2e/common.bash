@@ -6,8 +6,14 @@ build=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 work=$(mktemp -d /tmp/parlotek-e2e.XXXXXX)
 shots="$build/e2e-shots"
-mkdir -p "$shots" "$work/home" "$work/stubs"
+mkdir -p "$shots" "$work/home" "$work/stubs" "$work/program"
 trap 'rm -rf "$work"' EXIT
+
+# The program runs from a private program directory (a copy of the binary),
+# so a check neither reads a configuration file left by an earlier run nor
+# leaves one next to the real binary.
+program="$work/program/parlotek"
+cp "$build/parlotek" "$program"
 
 # The program asks the kernel log for serial ports through a terminal; here
 # the terminal just runs the command, and the kernel log is empty.

@@ -8,7 +8,7 @@ if [ -z "${PARLOTEK_E2E_INNER:-}" ]; then
     PARLOTEK_E2E_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 
-"$build/parlotek" > "$work/app.log" 2>&1 &
+"$program" > "$work/app.log" 2>&1 &
 pid=$!
 main=$(wait_window '^Parlotek$') || fail "main window did not appear"
 [ -n "$main" ] || fail "main window did not appear"

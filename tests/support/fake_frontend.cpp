@@ -32,6 +32,22 @@ void FakeFrontend::toggleWindow(WindowId id) {
     else visible.insert(id);
 }
 
+WindowGeometry FakeFrontend::windowGeometry(WindowId id) const {
+    if (!windowExists(id)) return {};
+    auto it = geometry.find(id);
+    return it == geometry.end() ? WindowGeometry{} : it->second;
+}
+
+void FakeFrontend::placeWindow(WindowId id, int x, int y, int width, int height) {
+    placements.push_back({id, x, y, width, height});
+    if (!windowExists(id)) return;
+    WindowGeometry& g = geometry[id];
+    g.x = x;
+    g.y = y;
+    if (width >= 0) g.width = width;
+    if (height >= 0) g.height = height;
+}
+
 void FakeFrontend::showPauseInfo(std::string_view text, std::string_view buttonText) {
     pauseInfoOpen = true;
     pauseInfoText = std::string(text);

@@ -5,6 +5,7 @@
 #include "app/frontend.h"
 
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     bool windowExists(WindowId id) const override { return existing.count(id) > 0; }
     bool windowVisible(WindowId id) const override { return visible.count(id) > 0; }
     void toggleWindow(WindowId id) override;
+    WindowGeometry windowGeometry(WindowId id) const override;
+    void placeWindow(WindowId id, int x, int y, int width, int height) override;
     void showPauseInfo(std::string_view text, std::string_view buttonText) override;
     void destroyPauseInfo() override { pauseInfoOpen = false; }
 
@@ -47,6 +50,16 @@ public:
     std::set<WindowId> existing;
     std::set<WindowId> visible;
     std::vector<WindowId> toggles;
+    // Where each window is; windowGeometry answers from here (zero for a
+    // window that does not exist) and placeWindow changes it (-1 keeps a
+    // dimension) and records the call as it was made.
+    std::map<WindowId, WindowGeometry> geometry;
+    struct Placement {
+        WindowId id;
+        int x, y, width, height;
+        bool operator==(const Placement&) const = default;
+    };
+    std::vector<Placement> placements;
     bool pauseInfoOpen = false;
     std::string pauseInfoText, pauseInfoButton;
 

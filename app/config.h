@@ -1,0 +1,125 @@
+// The configuration file "Parlotek.ini" in the program directory.
+//
+// It keeps, from one run to the next, where the windows were and which were
+// open, the options of the settings window and the files to load at start.
+// It is read once during start-up (loadConfig) and written once during
+// shutdown (saveConfig); in between the options live in the settings model
+// and in AppState.
+#pragma once
+
+#include "app/app.h"
+#include "app/preferences.h"
+
+#include <string>
+
+namespace pk {
+
+// A window's place and size as stored in the file.
+struct WindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+    // Saving: false for a window that was never built; its keys are left
+    // out, so the next start uses the defaults for it.
+    bool present = true;
+    bool operator==(const WindowPlace&) const = default;
+};
+
+// The content of the configuration file. The member defaults are the
+// values used for keys that are missing (AppConfig::defaults fills in the
+// ones that depend on the screen and on the state).
+struct AppConfig {
+    // [WINDOWPOS]
+    struct WindowPos {
+        int mainOn = 1, cmdOn = 0, prgOn = 0, setOn = 0, ptkOn = 0;
+        WindowPlace main{0, 0, 170, 190};
+        WindowPlace cmd{10, 10, 615, 510};
+        WindowPlace prg{100, 32, 640, 482};
+        WindowPlace set{200, 400, 560, 470};
+        WindowPlace ptk{500, 50, 500, 246};
+        bool operator==(const WindowPos&) const = default;
+    } windows;
+
+    // [PORTDEFAULT], written only.
+    struct PortDefault {
+        int portNo = -1;
+        std::string portName;
+        std::string tag;
+        std::string fileName;
+        std::string unitType;
+        int baudRate = -1, dataBits = -1, stopBits = -1, parity = -1, handshake = -1;
+        std::string inBufferSize = "1024", outBufferSize = "1024";
+        bool operator==(const PortDefault&) const = default;
+    } port;
+
+    // [APPLIKATION]
+    struct Application {
+        int aboutAuto = 1;
+        int unsavedAlert = 1;
+        int autoColumnWidth = 1;
+        int globalBeeps = 3;
+        int restoreWindows = 0; // written only
+        int resetDtrRts = 1;
+        int mbSaveTable = 0;
+        int mbSaveList = 0;
+        bool operator==(const Application&) const = default;
+    } application;
+
+    // [PROTOKOLL]
+    struct Protocol {
+        int autosaveOn = 0;
+        std::string autosaveInterval = "1";
+        int autosaveToTemp = 0;
+        int activate = 1;
+        int asExcel = 0, asList = 1, asTable = 0;
+        int listControlCommands = 1;
+        int listPortCommands = 1;
+        int tableFormat = 1; // written only
+        int tableValueAs = 0;
+        std::string tableMaxColumns = "24";
+        std::string tableColumnWidth = "60";
+        std::string tableMaxRows = "4096";
+        std::string tableColumns = "2";
+        bool operator==(const Protocol&) const = default;
+    } protocol;
+
+    // [AUTOLOAD]
+    struct Autoload {
+        int port0On = 0;       // written only
+        std::string port0File; // written only
+        int commandsOn = 0;
+        std::string commandFile;
+        int programOn = 0;
+        std::string programFile;
+        bool operator==(const Autoload&) const = default;
+    } autoload;
+
+    // The values for missing keys: the main window 222 pixels above the
+    // bottom of the first screen, the About option as it is now.
+    static AppConfig defaults(int screenHeight, int aboutAuto);
+    bool operator==(const AppConfig&) const = default;
+};
+
+// The configuration file of a program directory.
+std::string configPath(const AppState& state);
+
+// Reads the keys of WINDOWPOS, AUTOLOAD, APPLIKATION and PROTOKOLL (in this
+// order); missing keys keep the values of `defaults`.
+AppConfig readConfig(PreferenceFile& file, const AppConfig& defaults);
+// Writes all five sections, every key in its order.
+void writeConfig(PreferenceFile& file, const AppConfig& config);
+
+// The configuration as the program is now: windows from the front end,
+// options from the settings model and the state.
+AppConfig currentConfig(const App& app);
+
+// Places and opens the windows and fills the settings model from a
+// configuration that has been read (the start-up steps after reading).
+void applyConfig(App& app, const AppConfig& config);
+
+// Start-up: reads the file and applies it. When the file cannot be read
+// nothing at all happens (false).
+bool loadConfig(App& app);
+// Shutdown: writes the file. A failure is not reported to the user (false);
+// the previous file then stays as it was.
+bool saveConfig(App& app);
+
+} // namespace pk

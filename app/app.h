@@ -12,6 +12,8 @@
 #include "app/signal.h"
 #include "lists/command_list.h"
 #include "lists/program.h"
+#include "serial/port_access.h"
+#include "serial/serial_port.h"
 #include "settings/settings_model.h"
 
 #include <string>
@@ -31,6 +33,10 @@ public:
     SettingsModel settings;
     CommandList commandList;
     Program program;
+
+    // Serial ports: the device layer and the port access window's list.
+    SerialPortLayer serial;
+    PortAccessList portAccess;
 
     // The local time as the program reads it (tests set their own clock).
     Clock now = systemNow;

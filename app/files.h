@@ -1,0 +1,24 @@
+// Questions and checks around files that several parts of the program share.
+#pragma once
+
+#include "app/app.h"
+
+#include <string_view>
+
+namespace pk {
+
+// confirmOverwrite's answer when nothing of that name exists and therefore
+// nothing was asked. Callers treat it like Yes.
+inline constexpr int OverwriteNotAsked = 0;
+
+// Asks "Datei existiert bereits!\nÜberschreiben?" (owner `owner`, question
+// icon, Yes/No, title "Parlotek") when a file or directory `path` exists
+// and returns the answer: 6 Yes, 7 No, 2 closed without a button.
+// Returns OverwriteNotAsked when nothing of that name exists.
+int confirmOverwrite(App& app, WindowId owner, std::string_view path);
+
+// True for the answers of confirmOverwrite that allow writing: Yes, or not
+// asked. A box closed without a button does not allow it.
+inline bool overwriteAllowed(int answer) { return answer == ResultYes || answer == OverwriteNotAsked; }
+
+} // namespace pk

@@ -111,6 +111,13 @@ void fillAccessList(App& app, bool withAccess) {
     list.appendRows(std::move(rows));
 }
 
+// Shows a window; one that is built hidden (as the access window is) is
+// shown after building.
+void showWindow(App& app, WindowId id) {
+    openWindow(app.ui, id);
+    if (!app.ui.windowVisible(id)) app.ui.toggleWindow(id);
+}
+
 void hideWindow(App& app, WindowId id) {
     if (app.ui.windowVisible(id)) app.ui.toggleWindow(id);
 }
@@ -303,7 +310,7 @@ void discoverPorts(App& app, bool onlyWithAccess) {
         app.portAccess.setStatus(statusAllPorts);
     }
 
-    if (!app.portAccess.allAccessible) openWindow(app.ui, WindowId::PortAccessWindow);
+    if (!app.portAccess.allAccessible) showWindow(app, WindowId::PortAccessWindow);
 
     fillAccessList(app, true);
     app.ui.flush();

@@ -19,6 +19,8 @@ int confirmOverwrite(App& app, WindowId owner, std::string_view path);
 
 // True for the answers of confirmOverwrite that allow writing: Yes, or not
 // asked. A box closed without a button does not allow it.
-inline bool overwriteAllowed(int answer) { return answer == ResultYes || answer == OverwriteNotAsked; }
+inline bool overwriteAllowed(int answer) {
+    return answer == ResultYes || answer == OverwriteNotAsked;
+}
 
 } // namespace pk

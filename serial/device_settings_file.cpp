@@ -13,18 +13,38 @@ namespace {
 
 // Positions of the lines in a file.
 enum Line {
-    LineVersion, LineDevice, LineBaud, LineData, LineStop, LineParity, LineHandshake, LineInBuffer,
-    LineOutBuffer, LineInMaxChars, LineInTerm, LineInRetry, LineOutTerm, LineDelayShort, LineDelayLong,
-    LineDelayErr, LineErrQuery, LineErrQueueClear, LineErrQueueQuery, LineEsrQuery, LineSubStrings,
+    LineVersion,
+    LineDevice,
+    LineBaud,
+    LineData,
+    LineStop,
+    LineParity,
+    LineHandshake,
+    LineInBuffer,
+    LineOutBuffer,
+    LineInMaxChars,
+    LineInTerm,
+    LineInRetry,
+    LineOutTerm,
+    LineDelayShort,
+    LineDelayLong,
+    LineDelayErr,
+    LineErrQuery,
+    LineErrQueueClear,
+    LineErrQueueQuery,
+    LineEsrQuery,
+    LineSubStrings,
     LineSubTerm,
 };
 
 std::string entryText(const std::vector<std::string>& entries, int index) {
     return index >= 0 && index < static_cast<int>(entries.size()) ? entries[static_cast<std::size_t>(index)]
-                                                                   : std::string();
+                                                                  : std::string();
 }
 
-std::string number(std::string_view text) { return std::to_string(parseInt(text)); }
+std::string number(std::string_view text) {
+    return std::to_string(parseInt(text));
+}
 
 std::string oneLine(std::string_view text) {
     std::string out(text);
@@ -97,7 +117,8 @@ std::vector<std::string> deviceSettingsLines(const DevicePage& page) {
 
 std::string deviceSettingsText(const DevicePage& page) {
     std::string out;
-    for (const std::string& line : deviceSettingsLines(page)) out += line + '\n';
+    for (const std::string& line : deviceSettingsLines(page))
+        out += line + '\n';
     return out;
 }
 
@@ -125,7 +146,8 @@ void applyDeviceSettingsLines(DevicePage& page, const std::vector<std::string>& 
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (parseInt(entries[i]) == bits) page.dataBitsChoice = static_cast<int>(i);
     }
-    page.stopBitsChoice = chooseByText(SettingsModel::stopBitsEntries(), value(LineStop), page.stopBitsChoice);
+    page.stopBitsChoice =
+        chooseByText(SettingsModel::stopBitsEntries(), value(LineStop), page.stopBitsChoice);
     page.parityChoice = chooseByIndex(SettingsModel::parityEntries(), parseInt(value(LineParity)));
     page.handshakeChoice = chooseByIndex(SettingsModel::handshakeEntries(), parseInt(value(LineHandshake)));
     page.inBuffer = value(LineInBuffer);
@@ -149,9 +171,10 @@ void applyDeviceSettingsLines(DevicePage& page, const std::vector<std::string>& 
 
 LoadResult loadDeviceSettingsFile(App& app) {
     if (parseInt(app.settings.device.portNumber) < 0) {
-        app.ui.showMessage(WindowId::SettingsWindow, "Parlotek",
-                           "Zum Zuweisen der Geräte-Daten muss\nvorab der verwendete COM-Port ge-\nwählt sein!"_l9,
-                           IconWarning, ButtonsOk);
+        app.ui.showMessage(
+            WindowId::SettingsWindow, "Parlotek",
+            "Zum Zuweisen der Geräte-Daten muss\nvorab der verwendete COM-Port ge-\nwählt sein!"_l9,
+            IconWarning, ButtonsOk);
         return LoadResult::NoPort;
     }
 
@@ -192,7 +215,8 @@ SaveResult saveDeviceSettingsFile(App& app) {
     if (path.empty()) return SaveResult::Cancelled;
     if (path.size() < 4 || toLower(path.substr(path.size() - 4)) != ".set") path += ".set";
 
-    if (!overwriteAllowed(confirmOverwrite(app, WindowId::SettingsWindow, path))) return SaveResult::Cancelled;
+    if (!overwriteAllowed(confirmOverwrite(app, WindowId::SettingsWindow, path)))
+        return SaveResult::Cancelled;
 
     SaveResult result = SaveResult::Saved;
     {
@@ -202,8 +226,9 @@ SaveResult saveDeviceSettingsFile(App& app) {
         if (!out) result = SaveResult::Failed;
     }
     if (result == SaveResult::Failed) {
-        app.ui.showMessage(WindowId::SettingsWindow, "Parlotek Settings-Daten:", "Datei konnte nicht gespeichert werden!",
-                           IconWarning, ButtonsOk);
+        app.ui.showMessage(WindowId::SettingsWindow,
+                           "Parlotek Settings-Daten:", "Datei konnte nicht gespeichert werden!", IconWarning,
+                           ButtonsOk);
     } else {
         page.settingsFile = fileNameOf(path);
     }
@@ -224,7 +249,7 @@ void refreshPortLabels(App& app, bool full) {
         PortLabelState& label = page.portLabels[static_cast<std::size_t>(i)];
         label.enabled = true;
         label.underlined = slot.initialised && i == s.currentSlot;
-        label.background = !slot.initialised ? DefaultColour
+        label.background = !slot.initialised  ? DefaultColour
                            : slot.isOpen == 1 ? portOpenColour
                                               : portClosedColour;
     }
@@ -232,7 +257,8 @@ void refreshPortLabels(App& app, bool full) {
         for (int i = std::max(count, 0); i <= lastLabel; ++i)
             page.portLabels[static_cast<std::size_t>(i)] = PortLabelState{};
         page.portNames.clear();
-        for (int i = 0; i < count; ++i) page.portNames.push_back(s.portSlots[static_cast<std::size_t>(i)].deviceName);
+        for (int i = 0; i < count; ++i)
+            page.portNames.push_back(s.portSlots[static_cast<std::size_t>(i)].deviceName);
         if (page.portChoice >= static_cast<int>(page.portNames.size())) page.portChoice = -1;
     }
     app.settings.notify();

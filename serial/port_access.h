@@ -15,7 +15,7 @@ inline constexpr const char* statusAccessibleOnly = "Anzeige: freigeschaltete";
 inline constexpr const char* statusAllPorts = "Anzeige: alle vorhandenen";
 
 class PortAccessList : public ListModel {
-public:
+  public:
     // Columns "ComPort-Name" (100), "tag" (110), "access" (70).
     enum Column { ColName = 0, ColTag = 1, ColAccess = 2 };
 
@@ -33,7 +33,7 @@ public:
 
     Signal<> statusChanged;
 
-private:
+  private:
     std::string status_ = statusAllPorts;
 };
 

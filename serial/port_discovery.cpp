@@ -90,10 +90,14 @@ bool readWrite(std::string_view line, std::size_t at) {
     return line.size() > at + 1 && line[at] == 'r' && line[at + 1] == 'w';
 }
 
-void pause100ms() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+void pause100ms() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
 
 // Runs a command line in a terminal window and waits until it has closed.
-void runInTerminal(const std::string& commandLine) { runAndWait({"xterm", "-e", commandLine}); }
+void runInTerminal(const std::string& commandLine) {
+    runAndWait({"xterm", "-e", commandLine});
+}
 
 void ensureSlots(AppState& s, std::size_t count) {
     if (s.portSlots.size() < count) s.portSlots.resize(count);
@@ -105,8 +109,10 @@ void fillAccessList(App& app, bool withAccess) {
     std::vector<std::vector<std::string>> rows;
     for (int i = 0; i < app.state.portSlotCount; ++i) {
         const PortSlot& slot = app.state.portSlots[static_cast<std::size_t>(i)];
-        if (withAccess) rows.push_back({slot.deviceName, slot.tag, slot.accessBy});
-        else rows.push_back({slot.deviceName, slot.tag});
+        if (withAccess)
+            rows.push_back({slot.deviceName, slot.tag, slot.accessBy});
+        else
+            rows.push_back({slot.deviceName, slot.tag});
     }
     list.appendRows(std::move(rows));
 }
@@ -144,7 +150,7 @@ std::vector<FoundPort> parseKernelLog(std::string_view text) {
                 std::string tag = "serial";
                 std::size_t marker = line.find(kind.description);
                 if (marker != std::string::npos && marker < announce) {
-                    std::size_t from = marker + 1; // after the marker's leading blank
+                    std::size_t from = marker + 1;                    // after the marker's leading blank
                     std::size_t to = announce > 0 ? announce - 1 : 0; // the blank before the announcement
                     tag = to > from ? line.substr(from, to - from) : std::string();
                 }
@@ -257,8 +263,8 @@ bool checkTerminal(App& app) {
     ProcessResult which = runAndWait({"which", "xterm"});
     if (!which.output.empty()) return true;
     app.ui.showMessage(WindowId::MainWindow, "Parlotek",
-                       "Zur Autorisierung der Schnittstellen\nmuss 'xterm' installiert sein!", IconInformation,
-                       ButtonsOk);
+                       "Zur Autorisierung der Schnittstellen\nmuss 'xterm' installiert sein!",
+                       IconInformation, ButtonsOk);
     return false;
 }
 
@@ -298,12 +304,15 @@ void discoverPorts(App& app, bool onlyWithAccess) {
     pause100ms();
 
     const bool dialout = userInGroup(runAndWait({"groups"}).output, "dialout");
-    app.portAccess.allAccessible = applyAccessListing(s.portSlots, s.portSlotCount, readFile(file), dialout, loginName());
+    app.portAccess.allAccessible =
+        applyAccessListing(s.portSlots, s.portSlotCount, readFile(file), dialout, loginName());
 
     if (onlyWithAccess) {
         for (int i = 0; i < s.portSlotCount;) {
-            if (s.portSlots[static_cast<std::size_t>(i)].access == 0) removePortSlot(app, i);
-            else ++i;
+            if (s.portSlots[static_cast<std::size_t>(i)].access == 0)
+                removePortSlot(app, i);
+            else
+                ++i;
         }
         app.portAccess.setStatus(statusAccessibleOnly);
     } else {

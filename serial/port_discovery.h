@@ -70,8 +70,8 @@ void removePortSlot(App& app, int index);
 std::string loginName();
 
 // The command lines run in the terminal.
-std::string kernelLogCommand(const std::string& portListFile);        // ttyS, new file
-std::string kernelLogAppendCommand(const std::string& portListFile);  // ttyUS, appended
+std::string kernelLogCommand(const std::string& portListFile);       // ttyS, new file
+std::string kernelLogAppendCommand(const std::string& portListFile); // ttyUS, appended
 std::string listingCommand(const std::string& deviceName, const std::string& portListFile);
 
 // Start-up: tells the user when xterm is missing. Returns whether it was found.

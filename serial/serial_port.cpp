@@ -17,7 +17,8 @@ constexpr int tableGrowth = 16;
 
 // Two descriptors that name the same device file.
 bool sameFile(int a, int b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
@@ -29,25 +30,22 @@ void closeDescriptor(int fd) {
 } // namespace
 
 bool baudRateConstant(int baudRate, speed_t& speed) {
-    switch (baudRate) {
-    case 0: speed = B0; return true;
-    case 50: speed = B50; return true;
-    case 75: speed = B75; return true;
-    case 110: speed = B110; return true;
-    case 150: speed = B150; return true;
-    case 300: speed = B300; return true;
-    case 600: speed = B600; return true;
-    case 1200: speed = B1200; return true;
-    case 1800: speed = B1800; return true;
-    case 2400: speed = B2400; return true;
-    case 4800: speed = B4800; return true;
-    case 9600: speed = B9600; return true;
-    case 19200: speed = B19200; return true;
-    case 38400: speed = B38400; return true;
-    case 57600: speed = B57600; return true;
-    case 115200: speed = B115200; return true;
-    default: return false;
+    struct Rate {
+        int baud;
+        speed_t constant;
+    };
+    static constexpr Rate rates[] = {
+        {0, B0},         {50, B50},       {75, B75},       {110, B110},       {150, B150},   {300, B300},
+        {600, B600},     {1200, B1200},   {1800, B1800},   {2400, B2400},     {4800, B4800}, {9600, B9600},
+        {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+    };
+    for (const Rate& r : rates) {
+        if (r.baud == baudRate) {
+            speed = r.constant;
+            return true;
+        }
     }
+    return false;
 }
 
 bool buildLineAttributes(int baudRate, int parity, int dataBits, float stopBits, int handshake,
@@ -57,11 +55,20 @@ bool buildLineAttributes(int baudRate, int parity, int dataBits, float stopBits,
 
     tcflag_t size = 0;
     switch (dataBits) {
-    case 5: size = CS5; break;
-    case 6: size = CS6; break;
-    case 7: size = CS7; break;
-    case 8: size = CS8; break;
-    default: return false;
+    case 5:
+        size = CS5;
+        break;
+    case 6:
+        size = CS6;
+        break;
+    case 7:
+        size = CS7;
+        break;
+    case 8:
+        size = CS8;
+        break;
+    default:
+        return false;
     }
 
     tcflag_t stop = stopBits == 1.0f ? 0 : CSTOPB;
@@ -69,21 +76,36 @@ bool buildLineAttributes(int baudRate, int parity, int dataBits, float stopBits,
     // The parity list of the settings: No, Even, Mark, Odd, Space.
     tcflag_t parityBits = 0;
     switch (parity) {
-    case 1: parityBits = PARENB; break;                   // even
-    case 2: parityBits = PARENB | PARODD | CMSPAR; break; // mark
-    case 3: parityBits = PARENB | PARODD; break;          // odd
-    case 4: parityBits = PARENB | CMSPAR; break;          // space
-    default: break;                                       // none
+    case 1:
+        parityBits = PARENB;
+        break; // even
+    case 2:
+        parityBits = PARENB | PARODD | CMSPAR;
+        break; // mark
+    case 3:
+        parityBits = PARENB | PARODD;
+        break; // odd
+    case 4:
+        parityBits = PARENB | CMSPAR;
+        break; // space
+    default:
+        break; // none
     }
 
     tcflag_t hardwareFlow = 0;
     tcflag_t softwareFlow = 0;
     switch (handshake) {
     case 0:
-    case 1: break; // "RTS" drives nothing either
-    case 2: hardwareFlow = CRTSCTS; break;
-    case 3: softwareFlow = IXON | IXOFF | IXANY; break;
-    default: return false;
+    case 1:
+        break; // "RTS" drives nothing either
+    case 2:
+        hardwareFlow = CRTSCTS;
+        break;
+    case 3:
+        softwareFlow = IXON | IXOFF | IXANY;
+        break;
+    default:
+        return false;
     }
 
     attributes = termios{};
@@ -102,7 +124,9 @@ bool buildLineAttributes(int baudRate, int parity, int dataBits, float stopBits,
 
 SerialPortLayer::SerialPortLayer() : descriptors_(initialTableSize, -1) {}
 
-SerialPortLayer::~SerialPortLayer() { serialCloseAll(); }
+SerialPortLayer::~SerialPortLayer() {
+    serialCloseAll();
+}
 
 void SerialPortLayer::serialInit() {
     serialCloseAll();
@@ -118,7 +142,7 @@ int SerialPortLayer::descriptor(int port) const {
 int SerialPortLayer::serialOpen(int port, std::string_view devicePath, int baudRate, int parity, int dataBits,
                                 float stopBits, int handshake, int /*inBufferSize*/, int /*outBufferSize*/) {
     termios attributes{};
-    if (port < 0 || devicePath.empty() ||
+    if (port < 0 || port > maxPortNumber || devicePath.empty() ||
         !buildLineAttributes(baudRate, parity, dataBits, stopBits, handshake, attributes)) {
         lastOpenError_ = EINVAL;
         return 0;
@@ -149,8 +173,10 @@ int SerialPortLayer::serialOpen(int port, std::string_view devicePath, int baudR
             closeDescriptor(old);
             descriptors_[static_cast<std::size_t>(port)] = -1;
             old = -1;
-            if (flock(fd, LOCK_EX | LOCK_NB) != 0) reason = errno;
-            else reason = 0;
+            if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+                reason = errno;
+            else
+                reason = 0;
         }
         if (reason != 0) {
             closeDescriptor(fd);
@@ -170,7 +196,9 @@ int SerialPortLayer::serialOpen(int port, std::string_view devicePath, int baudR
     return fd;
 }
 
-int SerialPortLayer::serialIsOpen(int port) const { return descriptor(port) >= 0 ? 1 : 0; }
+int SerialPortLayer::serialIsOpen(int port) const {
+    return descriptor(port) >= 0 ? 1 : 0;
+}
 
 void SerialPortLayer::serialClose(int port) {
     int fd = descriptor(port);
@@ -220,11 +248,15 @@ int SerialPortLayer::serialSetLine(int port, LineSignal line, int level) {
     int bits = 0;
     if (ioctl(fd, TIOCMGET, &bits) != 0) return 0;
     const int mask = line == LineSignal::DTR ? TIOCM_DTR : TIOCM_RTS;
-    if (level) bits |= mask;
-    else bits &= ~mask;
+    if (level)
+        bits |= mask;
+    else
+        bits &= ~mask;
     return ioctl(fd, TIOCMSET, &bits) == 0 ? 1 : 0;
 }
 
-int SerialPortLayer::serialError(int /*port*/) const { return 0; }
+int SerialPortLayer::serialError(int /*port*/) const {
+    return 0;
+}
 
 } // namespace pk

@@ -54,7 +54,10 @@ bool buildLineAttributes(int baudRate, int parity, int dataBits, float stopBits,
 bool baudRateConstant(int baudRate, speed_t& speed);
 
 class SerialPortLayer {
-public:
+  public:
+    // The highest port number serialOpen() accepts.
+    static constexpr int maxPortNumber = 65535;
+
     // Creates the empty port table with room for 16 numbers.
     SerialPortLayer();
     // Closes every port still open.
@@ -66,7 +69,7 @@ public:
     // numbers. Called once at start-up; the constructor has done the same.
     void serialInit();
 
-    // Opens `devicePath` under `port` (>= 0) with the given line settings
+    // Opens `devicePath` under `port` (0 to maxPortNumber) with the given line settings
     // (see buildLineAttributes) in raw mode: no echo, no line editing, no
     // character translation, reads return at once. Baud rate in bits per
     // second. inBufferSize and outBufferSize (bytes) are accepted and not
@@ -123,7 +126,7 @@ public:
     // Number of entries in the port table (for diagnostics and tests).
     int tableSize() const { return static_cast<int>(descriptors_.size()); }
 
-private:
+  private:
     int descriptor(int port) const;
 
     std::vector<int> descriptors_; // -1 free, else the open descriptor

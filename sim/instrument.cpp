@@ -12,7 +12,8 @@ namespace {
 
 std::string upper(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -39,7 +40,8 @@ std::vector<std::string_view> splitAt(std::string_view s, char sep) {
 bool nodeMatches(std::string_view node, std::string_view patternNode) {
     std::string shortForm;
     for (char c : patternNode)
-        if (std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '?')
+        if (std::isupper(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) ||
+            c == '?')
             shortForm += c;
     std::string n = upper(node);
     return n == shortForm || n == upper(patternNode);

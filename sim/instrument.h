@@ -10,7 +10,7 @@
 namespace pk::sim {
 
 class Instrument {
-public:
+  public:
     // Executes one received command line. Several commands may be given
     // separated by ";". Returns the answer message: the answers of the
     // queries in the line joined by ";", empty when nothing is to be sent.
@@ -23,7 +23,7 @@ public:
 
     static constexpr int maxErrors = 10;
 
-private:
+  private:
     // Executes one command; appends a query's answer to `answers`.
     void command(std::string_view text, std::string& answers);
     void pushError(int code, std::string_view text, int esrBit);

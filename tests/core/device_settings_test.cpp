@@ -32,7 +32,7 @@ void writeAll(const std::string& path, std::string_view content) {
 }
 
 class DeviceSettingsFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "pk-set-XXXXXX").string();
         dir = mkdtemp(pattern.data());
@@ -66,29 +66,29 @@ DevicePage examplePage() {
     return page;
 }
 
-const char* exampleFile =
-    "VER=3\n"
-    "DEVICE=Multimeter Pr\xFC" "fplatz 3\n"
-    "BAUD=9600\n"
-    "DATA=8\n"
-    "STOP=1.5\n"
-    "PARITY=1\n"
-    "HANDSHAKE=0\n"
-    "INBUFFER=1024\n"
-    "OUTBUFFER=1024\n"
-    "INMAXSIGNS=60\n"
-    "INTERM=13;10\n"
-    "INRETRY=5\n"
-    "OUTTERM=13\n"
-    "DELAYSHORT=15\n"
-    "DELAYLONG=300\n"
-    "DELAYERR=150\n"
-    "ERRQUERY=0\n"
-    "ERRQUERAS=*CLS\n"
-    "ERRGETCMD=SYST:ERR?\n"
-    "ERRGETSESR=*ESR?\n"
-    "INSUBSTRINGS=0\n"
-    "INSUBTERM=10\n";
+const char* exampleFile = "VER=3\n"
+                          "DEVICE=Multimeter Pr\xFC"
+                          "fplatz 3\n"
+                          "BAUD=9600\n"
+                          "DATA=8\n"
+                          "STOP=1.5\n"
+                          "PARITY=1\n"
+                          "HANDSHAKE=0\n"
+                          "INBUFFER=1024\n"
+                          "OUTBUFFER=1024\n"
+                          "INMAXSIGNS=60\n"
+                          "INTERM=13;10\n"
+                          "INRETRY=5\n"
+                          "OUTTERM=13\n"
+                          "DELAYSHORT=15\n"
+                          "DELAYLONG=300\n"
+                          "DELAYERR=150\n"
+                          "ERRQUERY=0\n"
+                          "ERRQUERAS=*CLS\n"
+                          "ERRGETCMD=SYST:ERR?\n"
+                          "ERRGETSESR=*ESR?\n"
+                          "INSUBSTRINGS=0\n"
+                          "INSUBTERM=10\n";
 
 TEST(TerminatorNotation, ConvertsBothWays) {
     struct Case {
@@ -105,9 +105,9 @@ TEST(TerminatorNotation, ConvertsBothWays) {
         {" 59", ";", "59"},
         {"$0D;%1010", "\r\n", "13;10"},
         {"9;;44", "\t,", "9;44"},
-        {"265", "\t", "9"},          // the low 8 bits
-        {"256;13", "\r", "13"},      // no NUL from the low 8 bits
-        {"164", "\xA4", "164"},      // the euro sign in Latin-9
+        {"265", "\t", "9"},     // the low 8 bits
+        {"256;13", "\r", "13"}, // no NUL from the low 8 bits
+        {"164", "\xA4", "164"}, // the euro sign in Latin-9
         {"x;13", "\r", "13"},
     };
     for (const Case& c : cases) {
@@ -272,7 +272,8 @@ TEST_F(DeviceSettingsFiles, LoadNeedsAPortAndAReadableFile) {
     ui.files.push_back(dir + "x.set");
     EXPECT_EQ(loadDeviceSettingsFile(app), LoadResult::NoPort);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Zum Zuweisen der Geräte-Daten muss\nvorab der verwendete COM-Port ge-\nwählt sein!"_l9);
+    EXPECT_EQ(ui.messages[0].text,
+              "Zum Zuweisen der Geräte-Daten muss\nvorab der verwendete COM-Port ge-\nwählt sein!"_l9);
     EXPECT_EQ(ui.messages[0].icon, IconWarning);
     EXPECT_EQ(ui.messages[0].owner, WindowId::SettingsWindow);
     EXPECT_TRUE(ui.fileRequests.empty());
@@ -379,7 +380,7 @@ TEST_F(DeviceSettingsFiles, ConfirmOverwriteAsksOnlyForExistingNames) {
 }
 
 class PortLabels : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         app.state.portSlots.resize(3);
         app.state.portSlotCount = 3;
@@ -389,7 +390,9 @@ protected:
             app.state.portSlots[i].deviceName = names[i];
         }
     }
-    const PortLabelState& label(int i) const { return app.settings.device.portLabels[static_cast<std::size_t>(i)]; }
+    const PortLabelState& label(int i) const {
+        return app.settings.device.portLabels[static_cast<std::size_t>(i)];
+    }
 
     test::FakeFrontend ui;
     EventLoop loop;
@@ -412,7 +415,8 @@ TEST_F(PortLabels, ShowTheStateOfEverySlot) {
 
     app.settings.device.portChoice = 2;
     refreshPortLabels(app, true);
-    for (int i = 3; i <= 15; ++i) EXPECT_EQ(label(i), PortLabelState{}) << i;
+    for (int i = 3; i <= 15; ++i)
+        EXPECT_EQ(label(i), PortLabelState{}) << i;
     EXPECT_EQ(label(1), (PortLabelState{true, rgb(0, 255, 0), true}));
     EXPECT_EQ(app.settings.device.portNames, (std::vector<std::string>{"ttyS0", "ttyUSB0", "ttyUSB1"}));
     EXPECT_EQ(app.settings.device.portChoice, 2);
@@ -434,9 +438,11 @@ TEST_F(PortLabels, ShowTheStateOfEverySlot) {
 TEST_F(PortLabels, OnlySixteenLabelsExist) {
     app.state.portSlots.resize(20);
     app.state.portSlotCount = 20;
-    for (auto& slot : app.state.portSlots) slot.initialised = true;
+    for (auto& slot : app.state.portSlots)
+        slot.initialised = true;
     refreshPortLabels(app, true);
-    for (int i = 0; i <= 15; ++i) EXPECT_EQ(label(i).background, rgb(255, 150, 150)) << i;
+    for (int i = 0; i <= 15; ++i)
+        EXPECT_EQ(label(i).background, rgb(255, 150, 150)) << i;
     EXPECT_EQ(app.settings.device.portNames.size(), 20u);
 }
 

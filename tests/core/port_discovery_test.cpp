@@ -19,14 +19,16 @@ namespace {
 namespace fs = std::filesystem;
 using Calls = std::vector<std::vector<std::string>>;
 
-const std::string onBoard = "[    0.912345] 00:05: ttyS0 at I/O 0x3f8 (irq = 4, base_baud = 115200) is a 16550A";
+const std::string onBoard =
+    "[    0.912345] 00:05: ttyS0 at I/O 0x3f8 (irq = 4, base_baud = 115200) is a 16550A";
 const std::string attached = "[ 1234.567890] usb 2-1: pl2303 converter now attached to ttyUSB0";
 const std::string detached = "[ 1300.123456] pl2303 ttyUSB0: pl2303 converter now disconnected from ttyUSB0";
 const std::string ftdi = "[ 1250.000001] usb 1-1.2: FTDI USB Serial Device converter now attached to ttyUSB1";
 
 std::string lines(std::initializer_list<std::string> l) {
     std::string out;
-    for (const auto& s : l) out += s + "\n";
+    for (const auto& s : l)
+        out += s + "\n";
     return out;
 }
 
@@ -36,13 +38,16 @@ TEST(KernelLog, FindsOnBoardPortsAndConverters) {
         std::string log;
         std::vector<FoundPort> expected;
     } cases[] = {
-        {"on-board port and converter", lines({onBoard, attached}),
+        {"on-board port and converter",
+         lines({onBoard, attached}),
          {{"ttyS0", "serial"}, {"ttyUSB0", "usb 2-1: pl2303"}}},
-        {"attached, disconnected, attached again", lines({attached, ftdi, detached, attached}),
+        {"attached, disconnected, attached again",
+         lines({attached, ftdi, detached, attached}),
          {{"ttyUSB1", "usb 1-1.2: FTDI USB Serial Device"}, {"ttyUSB0", "usb 2-1: pl2303"}}},
         {"attached and disconnected", lines({attached, detached}), {}},
         {"converter line without \" usb \"",
-         lines({"[    5.000000] ch341-uart converter now attached to ttyUSB0"}), {{"ttyUSB0", "serial"}}},
+         lines({"[    5.000000] ch341-uart converter now attached to ttyUSB0"}),
+         {{"ttyUSB0", "serial"}}},
         {"\" usb \" after the announcement", lines({"[ 5.0] converter now attached to ttyUSB3 usb "}), {}},
         {"several on-board ports in order",
          lines({"[ 0.9] 00:05: ttyS0 at I/O 0x3f8 (irq = 4) is a 16550A",
@@ -55,11 +60,13 @@ TEST(KernelLog, FindsOnBoardPortsAndConverters) {
          {}},
         {"no device name after the announcement", lines({"[ 0.9] 00:05: port at I/O 0x3f8"}), {}},
         {"name up to the end of the line", lines({"[ 0.9] at I/O ttyS7"}), {{"ttyS7", "serial"}}},
-        {"windows line ends", "[ 1.0] usb 3-2: cp210x converter now attached to ttyUSB2\r\n",
+        {"windows line ends",
+         "[ 1.0] usb 3-2: cp210x converter now attached to ttyUSB2\r\n",
          {{"ttyUSB2", "usb 3-2: cp210x"}}},
         {"missing file", "", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(parseKernelLog(c.log), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(parseKernelLog(c.log), c.expected) << c.what;
 }
 
 TEST(KernelLog, RefusesDeviceNamesThatCouldRunCommands) {
@@ -91,22 +98,26 @@ TEST(AccessListing, DecidesFromPermissionsAndGroups) {
         const char* accessBy;
         bool allAccessible;
     } cases[] = {
-        {"group dialout rw, user in dialout", "crw-rw---- 1 root dialout 188, 0 Mar  3 10:00 /dev/ttyUSB0", true, 1,
-         "dialout", true},
-        {"group dialout rw, user not in dialout", "crw-rw---- 1 root dialout 188, 0 Mar  3 10:00 /dev/ttyUSB0",
-         false, 0, "no", false},
-        {"everybody rw, user not in dialout", "crw-rw-rw- 1 root dialout 188, 0 Mar  3 10:00 /dev/ttyUSB0", false,
-         2, "alice", true},
-        {"everybody rw, user in dialout", "crw-rw-rw- 1 root dialout 188, 0 Mar  3 10:00 /dev/ttyUSB0", true, 1,
-         "dialout", true},
-        {"another group rw: left as it was", "crw-rw---- 1 root uucp 188, 0 Mar  3 10:00 /dev/ttyUSB0", true, 9,
-         "before", true},
-        {"dialout only before column 18", "crw-rw---- 1 dialout uucp 188, 0 Mar  3 10:00 /dev/ttyUSB0", true, 9,
-         "before", true},
-        {"nobody but the owner", "crw------- 1 root root 188, 0 Mar  3 10:00 /dev/ttyUSB0", true, 0, "no", false},
-        {"group read only", "crw-r----- 1 root dialout 188, 0 Mar  3 10:00 /dev/ttyUSB0", true, 0, "no", false},
-        {"only the others rw", "crw----rw- 1 root root 188, 0 Mar  3 10:00 /dev/ttyUSB0", false, 2, "alice", true},
-        {"another device", "crw------- 1 root root 188, 1 Mar  3 10:00 /dev/ttyUSB01", false, 9, "before", true},
+        {"group dialout rw, user in dialout", "crw-rw---- 1 root dialout 188, 0 Mar  3 10:00 /dev/ttyUSB0",
+         true, 1, "dialout", true},
+        {"group dialout rw, user not in dialout",
+         "crw-rw---- 1 root dialout 188, 0 Mar  3 10:00 /dev/ttyUSB0", false, 0, "no", false},
+        {"everybody rw, user not in dialout", "crw-rw-rw- 1 root dialout 188, 0 Mar  3 10:00 /dev/ttyUSB0",
+         false, 2, "alice", true},
+        {"everybody rw, user in dialout", "crw-rw-rw- 1 root dialout 188, 0 Mar  3 10:00 /dev/ttyUSB0", true,
+         1, "dialout", true},
+        {"another group rw: left as it was", "crw-rw---- 1 root uucp 188, 0 Mar  3 10:00 /dev/ttyUSB0", true,
+         9, "before", true},
+        {"dialout only before column 18", "crw-rw---- 1 dialout uucp 188, 0 Mar  3 10:00 /dev/ttyUSB0", true,
+         9, "before", true},
+        {"nobody but the owner", "crw------- 1 root root 188, 0 Mar  3 10:00 /dev/ttyUSB0", true, 0, "no",
+         false},
+        {"group read only", "crw-r----- 1 root dialout 188, 0 Mar  3 10:00 /dev/ttyUSB0", true, 0, "no",
+         false},
+        {"only the others rw", "crw----rw- 1 root root 188, 0 Mar  3 10:00 /dev/ttyUSB0", false, 2, "alice",
+         true},
+        {"another device", "crw------- 1 root root 188, 1 Mar  3 10:00 /dev/ttyUSB01", false, 9, "before",
+         true},
     };
     for (const Case& c : cases) {
         std::vector<PortSlot> slots(1);
@@ -123,7 +134,8 @@ TEST(AccessListing, DecidesFromPermissionsAndGroups) {
 TEST(AccessListing, EachLineDecidesForItsOwnDevice) {
     std::vector<PortSlot> slots(4);
     const char* names[] = {"ttyS1", "ttyS10", "ttyUSB0", "ttyS2"};
-    for (int i = 0; i < 4; ++i) slots[i].deviceName = names[i];
+    for (int i = 0; i < 4; ++i)
+        slots[i].deviceName = names[i];
     std::string listing = lines({
         "crw-rw-rw- 1 root dialout 4, 65 Mar  3 10:00 /dev/ttyS1",
         "crw------- 1 root root 4, 74 Mar  3 10:00 /dev/ttyS10",
@@ -150,7 +162,7 @@ TEST(AccessListing, GroupsOutputLastLineCounts) {
 // A test App with a port-list file in a home directory whose name needs
 // quoting, and stub programs on PATH.
 class Discovery : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         home = stubs.dir() + "/home of o'brien";
         fs::create_directory(home);
@@ -275,10 +287,11 @@ TEST_F(Discovery, NoPortFoundIsReported) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].owner, WindowId::MainWindow);
     EXPECT_EQ(ui.messages[0].icon, IconWarning);
-    EXPECT_EQ(ui.messages[0].text,
-              "Auf dem Rechner wurde keine COM-Schnittstelle gefunden!\n\nVorhandene USB-Seriell-Adapter "
-              "anschließen und unter\n'COM-/Protokoll-Settings' - 'Port/COM/Handling' bei\n'Port-Auswahl...' die "
-              "Lupe für eine erneute Suche klicken!"_l9);
+    EXPECT_EQ(
+        ui.messages[0].text,
+        "Auf dem Rechner wurde keine COM-Schnittstelle gefunden!\n\nVorhandene USB-Seriell-Adapter "
+        "anschließen und unter\n'COM-/Protokoll-Settings' - 'Port/COM/Handling' bei\n'Port-Auswahl...' die "
+        "Lupe für eine erneute Suche klicken!"_l9);
     EXPECT_EQ(stubs.calls("xterm").size(), 2u) << "no listing without ports";
     EXPECT_TRUE(stubs.calls("ls").empty());
 }
@@ -344,9 +357,10 @@ TEST_F(Discovery, RevokeClosesPortsOpenedToEverybody) {
     EXPECT_EQ(stubs.calls("sudo"), (Calls{{"chmod", "o-rw", "/dev/ttyS0"}}));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].icon, IconInformation);
-    EXPECT_EQ(ui.messages[0].text,
-              "Die Gruppenfreigabe für einen Port kann hier nicht zurückgesetzt werden.\nDies muss vom Admin in "
-              "der Systemverwaltung (Benutzer und Gruppen) erfolgen!"_l9);
+    EXPECT_EQ(
+        ui.messages[0].text,
+        "Die Gruppenfreigabe für einen Port kann hier nicht zurückgesetzt werden.\nDies muss vom Admin in "
+        "der Systemverwaltung (Benutzer und Gruppen) erfolgen!"_l9);
     EXPECT_EQ(stubs.calls("dmesg").size(), 4u) << "rescanned";
 }
 

@@ -19,7 +19,7 @@ using test::PtyPair;
 
 // Reports whether anybody opened a file while it was watched.
 class OpenWatch {
-public:
+  public:
     explicit OpenWatch(const std::string& path) {
         fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (fd_ >= 0) inotify_add_watch(fd_, path.c_str(), IN_OPEN);
@@ -33,7 +33,7 @@ public:
         return read(fd_, buf, sizeof buf) > 0;
     }
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -60,17 +60,17 @@ TEST(SerialOpen, RefusedSettingsFailBeforeTheDeviceIsTouched) {
         float stopBits;
         int handshake;
     } cases[] = {
-        {"134 baud", 134, 0, 8, 1, 0},      {"200 baud", 200, 0, 8, 1, 0},
+        {"134 baud", 134, 0, 8, 1, 0},       {"200 baud", 200, 0, 8, 1, 0},
         {"230400 baud", 230400, 0, 8, 1, 0}, {"negative baud", -9600, 0, 8, 1, 0},
-        {"9 data bits", 9600, 0, 9, 1, 0},  {"4 data bits", 9600, 0, 4, 1, 0},
-        {"handshake 4", 9600, 0, 8, 1, 4},  {"handshake -1", 9600, 0, 8, 1, -1},
+        {"9 data bits", 9600, 0, 9, 1, 0},   {"4 data bits", 9600, 0, 4, 1, 0},
+        {"handshake 4", 9600, 0, 8, 1, 4},   {"handshake -1", 9600, 0, 8, 1, -1},
     };
     for (const Case& c : cases) {
         SerialPortLayer layer;
         OpenWatch watch(pty.slavePath());
         ASSERT_TRUE(watch.ok());
-        EXPECT_EQ(layer.serialOpen(0, pty.slavePath(), c.baud, c.parity, c.dataBits, c.stopBits, c.handshake, 64,
-                                   64),
+        EXPECT_EQ(layer.serialOpen(0, pty.slavePath(), c.baud, c.parity, c.dataBits, c.stopBits, c.handshake,
+                                   64, 64),
                   0)
             << c.what;
         EXPECT_FALSE(watch.opened()) << c.what << ": the device was opened";
@@ -91,6 +91,8 @@ TEST(SerialOpen, EmptyPathMissingDeviceAndNegativeNumberFail) {
     EXPECT_EQ(layer.lastOpenError(), ENOENT);
     PtyPair pty;
     EXPECT_EQ(open8N1(layer, -1, pty.slavePath()), 0);
+    EXPECT_EQ(open8N1(layer, 2147483647, pty.slavePath()), 0);
+    EXPECT_EQ(layer.tableSize(), 16);
     EXPECT_EQ(layer.serialIsOpen(0), 0);
 }
 
@@ -99,12 +101,12 @@ TEST(LineAttributes, SettingsMapToTheirTerminalBits) {
         int parity;
         tcflag_t parityBits;
     } parities[] = {
-        {0, 0},                                // "No"
-        {1, PARENB},                           // "Even"
-        {2, PARENB | PARODD | CMSPAR},         // "Mark"
-        {3, PARENB | PARODD},                  // "Odd"
-        {4, PARENB | CMSPAR},                  // "Space"
-        {7, 0},                                // not in the list: none
+        {0, 0},                        // "No"
+        {1, PARENB},                   // "Even"
+        {2, PARENB | PARODD | CMSPAR}, // "Mark"
+        {3, PARENB | PARODD},          // "Odd"
+        {4, PARENB | CMSPAR},          // "Space"
+        {7, 0},                        // not in the list: none
         {-1, 0},
     };
     const tcflag_t parityMask = PARENB | PARODD | CMSPAR;
@@ -265,7 +267,9 @@ TEST(SerialIo, BytesPassUnchangedBothWays) {
     SerialPortLayer layer;
     ASSERT_GT(open8N1(layer, 0, pty.slavePath()), 0);
 
-    const std::string sent("MEAS:VOLT? \xA4\xE4\r\n\x00\x11\x13\x7F" "end", 20);
+    const std::string sent("MEAS:VOLT? \xA4\xE4\r\n\x00\x11\x13\x7F"
+                           "end",
+                           20);
     EXPECT_EQ(layer.serialWrite(0, sent), static_cast<int>(sent.size()));
     EXPECT_EQ(pty.receive(sent.size()), sent);
     EXPECT_EQ(pty.drain(50), "") << "something was appended";
@@ -278,7 +282,8 @@ TEST(SerialIo, BytesPassUnchangedBothWays) {
     EXPECT_EQ(std::string(buf, 4), "+1.2");
     EXPECT_EQ(layer.serialAvailable(0), static_cast<int>(answer.size()) - 4);
     std::string rest;
-    for (int n; (n = layer.serialRead(0, buf, 1)) > 0;) rest.append(buf, static_cast<std::size_t>(n));
+    for (int n; (n = layer.serialRead(0, buf, 1)) > 0;)
+        rest.append(buf, static_cast<std::size_t>(n));
     EXPECT_EQ(rest, answer.substr(4));
 }
 

@@ -18,7 +18,7 @@ using test::SimProcess;
 
 // A client of the simulator on port 0 of its own serial layer.
 class SimClient {
-public:
+  public:
     explicit SimClient(const std::string& device, std::string terminator = "\r")
         : terminator_(std::move(terminator)) {
         fd_ = layer_.serialOpen(0, device, 9600, 0, 8, 1.0f, 0, 1024, 1024);
@@ -39,7 +39,7 @@ public:
     std::string drain(int ms) { return test::readUntil(fd_, "\x01never", ms); }
     SerialPortLayer& layer() { return layer_; }
 
-private:
+  private:
     SerialPortLayer layer_;
     std::string terminator_;
     int fd_ = 0;
@@ -59,7 +59,8 @@ TEST(Sim, AnswersIdentityMeasurementsAndSettings) {
     std::string first = client.ask("MEAS:VOLT:DC?");
     std::string second = client.ask("measure:voltage:dc?");
     EXPECT_NE(first, second);
-    for (const std::string& r : {first, second}) EXPECT_NEAR(std::atof(r.c_str()), 5.0, 0.01) << r;
+    for (const std::string& r : {first, second})
+        EXPECT_NEAR(std::atof(r.c_str()), 5.0, 0.01) << r;
 
     client.send("VOLT 2.5\r");
     EXPECT_EQ(client.ask("VOLT?"), "2.5000");
@@ -98,14 +99,17 @@ TEST(Sim, UnknownCommandsFillTheErrorQueueAndTheEventStatus) {
     EXPECT_EQ(client.ask("*ESR?"), "32");
 
     // The queue holds ten entries; an overflow replaces the last.
-    for (int i = 0; i < 12; ++i) client.send("NOPE\r");
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(client.ask("SYST:ERR?"), "-113,\"Undefined header\"") << i;
+    for (int i = 0; i < 12; ++i)
+        client.send("NOPE\r");
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(client.ask("SYST:ERR?"), "-113,\"Undefined header\"") << i;
     EXPECT_EQ(client.ask("SYST:ERR?"), "-350,\"Queue overflow\"");
     EXPECT_EQ(client.ask("SYST:ERR?"), "0,\"No error\"");
 }
 
 TEST(Sim, TerminatorsAndLogFollowTheOptions) {
-    std::string log = (std::filesystem::temp_directory_path() / ("pk-sim-log-" + std::to_string(getpid()))).string();
+    std::string log =
+        (std::filesystem::temp_directory_path() / ("pk-sim-log-" + std::to_string(getpid()))).string();
     {
         SimProcess sim({"--input-terminator=10", "--output-terminator", "13;10", "--log=" + log});
         ASSERT_TRUE(sim.ok());
@@ -117,7 +121,7 @@ TEST(Sim, TerminatorsAndLogFollowTheOptions) {
         EXPECT_EQ(client.drain(200), "");
         EXPECT_EQ(client.ask("", "\r\n"), "0") << "the line ends with the line feed";
         EXPECT_EQ(client.ask("  MEAS:ALL?  ", "\r\n"), "1.234,5.678,9.012");
-        EXPECT_EQ(sim.stop() , 0);
+        EXPECT_EQ(sim.stop(), 0);
     }
     std::ifstream in(log);
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -152,9 +156,9 @@ TEST(Sim, StopsCleanlyAndDocumentsItself) {
 
     std::string help;
     EXPECT_EQ(test::runProgram({SimProcess::binary(), "--help"}, &help), 0);
-    for (const char* word : {"*IDN?", "*RST", "*CLS", "*ESR?", "SYSTem:ERRor", "SYSTem:CLEar", "MEASure:VOLTage",
-                             "MEASure:ALL?", "VOLTage <v>", "--input-terminator", "--output-terminator", "--delay",
-                             "--log", "--version"})
+    for (const char* word :
+         {"*IDN?", "*RST", "*CLS", "*ESR?", "SYSTem:ERRor", "SYSTem:CLEar", "MEASure:VOLTage", "MEASure:ALL?",
+          "VOLTage <v>", "--input-terminator", "--output-terminator", "--delay", "--log", "--version"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     std::string version;
     EXPECT_EQ(test::runProgram({SimProcess::binary(), "--version"}, &version), 0);

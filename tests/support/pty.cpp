@@ -66,7 +66,9 @@ PtyPair::PtyPair() {
     slavePath_ = name;
 }
 
-PtyPair::~PtyPair() { unplug(); }
+PtyPair::~PtyPair() {
+    unplug();
+}
 
 bool PtyPair::send(std::string_view bytes) {
     if (master_ < 0) return false;
@@ -111,7 +113,9 @@ std::string readUntil(int fd, std::string_view terminator, int timeoutMs) {
 
 // ---- parlotek-sim -----------------------------------------------------------
 
-std::string SimProcess::binary() { return std::string(PK_BINARY_DIR) + "/parlotek-sim"; }
+std::string SimProcess::binary() {
+    return std::string(PK_BINARY_DIR) + "/parlotek-sim";
+}
 
 SimProcess::SimProcess(std::vector<std::string> arguments) {
     int out[2];
@@ -122,7 +126,8 @@ SimProcess::SimProcess(std::vector<std::string> arguments) {
     std::vector<std::string> argv{binary()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> args;
-    for (auto& a : argv) args.push_back(a.data());
+    for (auto& a : argv)
+        args.push_back(a.data());
     args.push_back(nullptr);
     pid_t pid = -1;
     int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -138,7 +143,9 @@ SimProcess::SimProcess(std::vector<std::string> arguments) {
     if (auto nl = line.find('\n'); nl != std::string::npos) devicePath_ = line.substr(0, nl);
 }
 
-SimProcess::~SimProcess() { stop(); }
+SimProcess::~SimProcess() {
+    stop();
+}
 
 int SimProcess::stop() {
     if (pid_ <= 0) return -1;
@@ -159,7 +166,8 @@ int runProgram(const std::vector<std::string>& argv, std::string* output, int ti
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     std::vector<std::string> copy = argv;
     std::vector<char*> args;
-    for (auto& a : copy) args.push_back(a.data());
+    for (auto& a : copy)
+        args.push_back(a.data());
     args.push_back(nullptr);
     pid_t pid = -1;
     int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);

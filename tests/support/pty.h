@@ -14,7 +14,7 @@ namespace pk::test {
 // the code under test opens slavePath() like a serial device file. The
 // slave is put into raw mode (no echo, no LF to CR LF mapping) at once.
 class PtyPair {
-public:
+  public:
     PtyPair();
     ~PtyPair();
     PtyPair(const PtyPair&) = delete;
@@ -41,7 +41,7 @@ public:
     // Closes the master: the device is gone, as when an adapter is pulled out.
     void unplug();
 
-private:
+  private:
     int master_ = -1;
     std::string slavePath_;
 };
@@ -54,7 +54,7 @@ std::string readUntil(int fd, std::string_view terminator, int timeoutMs = 2000)
 // binary's path). The constructor waits for the device path it prints;
 // the destructor stops it (SIGTERM) and waits for it.
 class SimProcess {
-public:
+  public:
     explicit SimProcess(std::vector<std::string> arguments = {});
     ~SimProcess();
     SimProcess(const SimProcess&) = delete;
@@ -68,7 +68,7 @@ public:
     // The binary's path in the build directory.
     static std::string binary();
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string devicePath_;
 };

@@ -10,8 +10,10 @@ namespace pk::test {
 std::string shQuote(std::string_view text) {
     std::string out = "'";
     for (char c : text) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }
@@ -28,8 +30,10 @@ StubPath::StubPath() {
 }
 
 StubPath::~StubPath() {
-    if (hadPath_) setenv("PATH", savedPath_.c_str(), 1);
-    else unsetenv("PATH");
+    if (hadPath_)
+        setenv("PATH", savedPath_.c_str(), 1);
+    else
+        unsetenv("PATH");
     std::error_code ignored;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ignored);
 }
@@ -45,7 +49,8 @@ void StubPath::add(const std::string& name, std::string_view body) {
             << "printf '\\n' >> " << shQuote(log) << "\n"
             << body << "\n";
     }
-    std::filesystem::permissions(script, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all |
+                                             std::filesystem::perms::group_read |
                                              std::filesystem::perms::group_exec);
 }
 

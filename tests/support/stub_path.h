@@ -14,7 +14,7 @@
 namespace pk::test {
 
 class StubPath {
-public:
+  public:
     StubPath();
     ~StubPath();
     StubPath(const StubPath&) = delete;
@@ -35,7 +35,7 @@ public:
     // `name`, in order.
     std::vector<std::vector<std::string>> calls(const std::string& name) const;
 
-private:
+  private:
     std::string dir_;
     std::string savedPath_;
     bool hadPath_ = false;

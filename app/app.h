@@ -14,6 +14,8 @@
 #include "lists/program.h"
 #include "lists/program_controls.h"
 #include "protocol/protocol.h"
+#include "serial/port_access.h"
+#include "serial/serial_port.h"
 #include "settings/settings_model.h"
 
 #include <functional>
@@ -39,6 +41,10 @@ public:
     // Program window: toolbar and port display, and what its run controls call.
     ProgramControls programControls;
     ProgramRunHooks runHooks;
+
+    // Serial ports: the device layer and the port access window's list.
+    SerialPortLayer serial;
+    PortAccessList portAccess;
 
     // The local time as the program reads it (tests set their own clock).
     Clock now = systemNow;

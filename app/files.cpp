@@ -2,12 +2,14 @@
 
 #include "app/text.h"
 
-#include <glib.h>
+#include <string>
+#include <sys/stat.h>
 
 namespace pk {
 
-int confirmOverwrite(App& app, WindowId owner, const std::string& path) {
-    if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return OverwriteNotAsked;
+int confirmOverwrite(App& app, WindowId owner, std::string_view path) {
+    struct stat info {};
+    if (path.empty() || lstat(std::string(path).c_str(), &info) != 0) return OverwriteNotAsked;
     return app.ui.showMessage(owner, "Parlotek", "Datei existiert bereits!\nÜberschreiben?"_l9, IconQuestion,
                               ButtonsYesNo);
 }

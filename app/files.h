@@ -1,20 +1,26 @@
-// Questions and checks shared by every part that writes files.
+// Questions and checks around files that several parts of the program share.
 #pragma once
 
 #include "app/app.h"
 
-#include <string>
+#include <string_view>
 
 namespace pk {
 
-// confirmOverwrite's answer when nothing of that name exists and no question
-// was asked; callers treat it like Yes (6).
+// confirmOverwrite's answer when nothing of that name exists and therefore
+// nothing was asked. Callers treat it like Yes.
 inline constexpr int OverwriteNotAsked = 0;
 
-// Before a file is written: if a file or directory of that name exists, asks
-// "Datei existiert bereits!\nÜberschreiben?" (question, Yes/No, title
-// "Parlotek", owned by `owner`) and returns the answer (6, 7 or 2);
-// otherwise returns OverwriteNotAsked.
-int confirmOverwrite(App& app, WindowId owner, const std::string& path);
+// Asks "Datei existiert bereits!\nÜberschreiben?" (owner `owner`, question
+// icon, Yes/No, title "Parlotek") when a file or directory `path` exists
+// and returns the answer: 6 Yes, 7 No, 2 closed without a button.
+// Returns OverwriteNotAsked when nothing of that name exists.
+int confirmOverwrite(App& app, WindowId owner, std::string_view path);
+
+// True for the answers of confirmOverwrite that allow writing: Yes, or not
+// asked. A box closed without a button does not allow it.
+inline bool overwriteAllowed(int answer) {
+    return answer == ResultYes || answer == OverwriteNotAsked;
+}
 
 } // namespace pk

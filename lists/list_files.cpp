@@ -178,8 +178,7 @@ bool saveList(App& app, ListId list) {
     std::string_view tail = std::string_view(path).substr(path.size() >= 4 ? path.size() - 4 : 0);
     if (toLower(tail) != kind.extension) path += kind.extension;
 
-    int answer = confirmOverwrite(app, kind.owner, path);
-    if (answer != ResultYes && answer != OverwriteNotAsked) return false;
+    if (!overwriteAllowed(confirmOverwrite(app, kind.owner, path))) return false;
 
     std::string text;
     if (kind.commands) {

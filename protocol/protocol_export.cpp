@@ -1,5 +1,7 @@
 #include "protocol/protocol_export.h"
 
+#include "app/files.h"
+
 #include "app/text.h"
 
 #include <glib.h>
@@ -63,12 +65,6 @@ std::string listClipboardText(const Protocol& p, int entry) {
         }
     }
     return out;
-}
-
-int confirmOverwrite(App& app, const std::string& path) {
-    if (!g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return ResultYes;
-    return app.ui.showMessage(WindowId::ProtocolWindow, "Parlotek", "Datei existiert bereits!\nÜberschreiben?"_l9,
-                              IconQuestion, ButtonsYesNo);
 }
 
 } // namespace
@@ -141,7 +137,7 @@ bool saveProtocol(App& app) {
     std::string path = app.ui.chooseFile(request);
     if (path.empty()) return false;
     if (path.size() < 4 || toLower(std::string_view(path).substr(path.size() - 4)) != ".log") path += ".log";
-    if (confirmOverwrite(app, path) != ResultYes) return false;
+    if (!overwriteAllowed(confirmOverwrite(app, WindowId::ProtocolWindow, path))) return false;
 
     bool written = writeProtocolFile(path, protocolFileText(app));
     if (written)

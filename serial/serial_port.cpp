@@ -1,0 +1,262 @@
+#include "serial/serial_port.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pk {
+
+namespace {
+
+constexpr int initialTableSize = 16;
+constexpr int tableGrowth = 16;
+
+// Two descriptors that name the same device file.
+bool sameFile(int a, int b) {
+    struct stat sa {
+    }, sb{};
+    if (fstat(a, &sa) != 0 || fstat(b, &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void closeDescriptor(int fd) {
+    if (fd >= 0) ::close(fd); // on Linux the descriptor is gone even after EINTR
+}
+
+} // namespace
+
+bool baudRateConstant(int baudRate, speed_t& speed) {
+    struct Rate {
+        int baud;
+        speed_t constant;
+    };
+    static constexpr Rate rates[] = {
+        {0, B0},         {50, B50},       {75, B75},       {110, B110},       {150, B150},   {300, B300},
+        {600, B600},     {1200, B1200},   {1800, B1800},   {2400, B2400},     {4800, B4800}, {9600, B9600},
+        {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+    };
+    for (const Rate& r : rates) {
+        if (r.baud == baudRate) {
+            speed = r.constant;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool buildLineAttributes(int baudRate, int parity, int dataBits, float stopBits, int handshake,
+                         termios& attributes) {
+    speed_t speed = B0;
+    if (!baudRateConstant(baudRate, speed)) return false;
+
+    tcflag_t size = 0;
+    switch (dataBits) {
+    case 5:
+        size = CS5;
+        break;
+    case 6:
+        size = CS6;
+        break;
+    case 7:
+        size = CS7;
+        break;
+    case 8:
+        size = CS8;
+        break;
+    default:
+        return false;
+    }
+
+    tcflag_t stop = stopBits == 1.0f ? 0 : CSTOPB;
+
+    // The parity list of the settings: No, Even, Mark, Odd, Space.
+    tcflag_t parityBits = 0;
+    switch (parity) {
+    case 1:
+        parityBits = PARENB;
+        break; // even
+    case 2:
+        parityBits = PARENB | PARODD | CMSPAR;
+        break; // mark
+    case 3:
+        parityBits = PARENB | PARODD;
+        break; // odd
+    case 4:
+        parityBits = PARENB | CMSPAR;
+        break; // space
+    default:
+        break; // none
+    }
+
+    tcflag_t hardwareFlow = 0;
+    tcflag_t softwareFlow = 0;
+    switch (handshake) {
+    case 0:
+    case 1:
+        break; // "RTS" drives nothing either
+    case 2:
+        hardwareFlow = CRTSCTS;
+        break;
+    case 3:
+        softwareFlow = IXON | IXOFF | IXANY;
+        break;
+    default:
+        return false;
+    }
+
+    attributes = termios{};
+    attributes.c_iflag = IGNPAR | softwareFlow;
+    attributes.c_oflag = 0;
+    attributes.c_lflag = 0;
+    attributes.c_cflag = speed | size | stop | parityBits | hardwareFlow | CLOCAL | CREAD;
+    attributes.c_cc[VMIN] = 1;
+    attributes.c_cc[VTIME] = 0;
+    attributes.c_cc[VSTART] = 17; // XON, DC1
+    attributes.c_cc[VSTOP] = 19;  // XOFF, DC3
+    cfsetispeed(&attributes, speed);
+    cfsetospeed(&attributes, speed);
+    return true;
+}
+
+SerialPortLayer::SerialPortLayer() : descriptors_(initialTableSize, -1) {}
+
+SerialPortLayer::~SerialPortLayer() {
+    serialCloseAll();
+}
+
+void SerialPortLayer::serialInit() {
+    serialCloseAll();
+    descriptors_.assign(initialTableSize, -1);
+    lastOpenError_ = 0;
+}
+
+int SerialPortLayer::descriptor(int port) const {
+    if (port < 0 || port >= tableSize()) return -1;
+    return descriptors_[static_cast<std::size_t>(port)];
+}
+
+int SerialPortLayer::serialOpen(int port, std::string_view devicePath, int baudRate, int parity, int dataBits,
+                                float stopBits, int handshake, int /*inBufferSize*/, int /*outBufferSize*/) {
+    termios attributes{};
+    if (port < 0 || port > maxPortNumber || devicePath.empty() ||
+        !buildLineAttributes(baudRate, parity, dataBits, stopBits, handshake, attributes)) {
+        lastOpenError_ = EINVAL;
+        return 0;
+    }
+
+    const std::string path(devicePath);
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        lastOpenError_ = errno;
+        return 0;
+    }
+    if (fd == 0) {
+        // The caller reads 0 as failure: move the port off descriptor 0.
+        int moved = fcntl(fd, F_DUPFD_CLOEXEC, 1);
+        closeDescriptor(fd);
+        if (moved < 0) {
+            lastOpenError_ = errno;
+            return 0;
+        }
+        fd = moved;
+    }
+
+    int old = descriptor(port);
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int reason = errno;
+        // Re-opening the very device this number holds: the lock is our own.
+        if (old >= 0 && sameFile(fd, old)) {
+            closeDescriptor(old);
+            descriptors_[static_cast<std::size_t>(port)] = -1;
+            old = -1;
+            if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+                reason = errno;
+            else
+                reason = 0;
+        }
+        if (reason != 0) {
+            closeDescriptor(fd);
+            lastOpenError_ = reason;
+            return 0;
+        }
+    }
+
+    // The results are ignored: a device that is not a terminal still opens.
+    (void)tcflush(fd, TCIFLUSH);
+    (void)tcsetattr(fd, TCSANOW, &attributes);
+
+    if (port >= tableSize()) descriptors_.resize(static_cast<std::size_t>(port) + tableGrowth, -1);
+    closeDescriptor(old);
+    descriptors_[static_cast<std::size_t>(port)] = fd;
+    lastOpenError_ = 0;
+    return fd;
+}
+
+int SerialPortLayer::serialIsOpen(int port) const {
+    return descriptor(port) >= 0 ? 1 : 0;
+}
+
+void SerialPortLayer::serialClose(int port) {
+    int fd = descriptor(port);
+    if (fd < 0) return;
+    closeDescriptor(fd);
+    descriptors_[static_cast<std::size_t>(port)] = -1;
+}
+
+void SerialPortLayer::serialCloseAll() {
+    for (int& fd : descriptors_) {
+        closeDescriptor(fd);
+        fd = -1;
+    }
+}
+
+int SerialPortLayer::serialWrite(int port, std::string_view data) {
+    int fd = descriptor(port);
+    if (fd < 0 || data.empty()) return 0;
+    ssize_t n;
+    do {
+        n = ::write(fd, data.data(), data.size());
+    } while (n < 0 && errno == EINTR);
+    return n < 0 ? 0 : static_cast<int>(n);
+}
+
+int SerialPortLayer::serialAvailable(int port) const {
+    int fd = descriptor(port);
+    if (fd < 0) return 0;
+    int count = 0;
+    if (ioctl(fd, FIONREAD, &count) != 0 || count < 0) return 0;
+    return count;
+}
+
+int SerialPortLayer::serialRead(int port, char* buffer, int size) {
+    int fd = descriptor(port);
+    if (fd < 0 || buffer == nullptr || size <= 0) return 0;
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, static_cast<std::size_t>(size));
+    } while (n < 0 && errno == EINTR);
+    return n < 0 ? 0 : static_cast<int>(n);
+}
+
+int SerialPortLayer::serialSetLine(int port, LineSignal line, int level) {
+    int fd = descriptor(port);
+    if (fd < 0) return 0;
+    int bits = 0;
+    if (ioctl(fd, TIOCMGET, &bits) != 0) return 0;
+    const int mask = line == LineSignal::DTR ? TIOCM_DTR : TIOCM_RTS;
+    if (level)
+        bits |= mask;
+    else
+        bits &= ~mask;
+    return ioctl(fd, TIOCMSET, &bits) == 0 ? 1 : 0;
+}
+
+int SerialPortLayer::serialError(int /*port*/) const {
+    return 0;
+}
+
+} // namespace pk

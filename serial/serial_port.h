@@ -1,0 +1,136 @@
+// The serial port layer: the only code that touches a serial device.
+//
+// Ports are addressed by small non-negative port numbers (in Parlotek the
+// index of the port's slot in the port table). The layer keeps nothing but
+// the descriptor of each open port: no reader thread, no buffering, no
+// time-outs. Waiting for a device's answer is the caller's business, which
+// polls serialAvailable() and reads what is there.
+//
+// Error contract
+// --------------
+// No function throws, blocks on the device or reports to the user. Every
+// failure shows only as a 0 result:
+//  - serialOpen() returns the new descriptor (> 0) or 0. An open fails when a
+//    line setting is not supported (checked before the device is touched),
+//    when the device cannot be opened (missing, no permission) or when
+//    another program, or another port number of this layer, holds the device
+//    (an exclusive advisory lock is taken on every open device). After a
+//    failure lastOpenError() tells the reason as an errno value.
+//  - A port number that is not open (negative, never opened, closed) makes
+//    every other function do nothing and return 0.
+//  - A device that went away while open (a USB adapter pulled out, the other
+//    end of a pseudo-terminal closed) stays open in the table: reads,
+//    writes and queries return 0 until the caller closes the number.
+//  - serialError() always returns 0: the layer keeps no error information.
+// Descriptors are non-blocking for their whole life and are not inherited by
+// child processes.
+//
+// All calls come from the user-interface thread; the layer has no locks.
+#pragma once
+
+#include <string_view>
+#include <termios.h>
+#include <vector>
+
+namespace pk {
+
+// The modem control line serialSetLine() drives.
+enum class LineSignal { DTR, RTS };
+
+// The line settings of an open, as the settings window supplies them.
+// parity: index of the parity list, 0 "No", 1 "Even", 2 "Mark", 3 "Odd",
+//         4 "Space"; any other value means no parity.
+// dataBits: 5 to 8. stopBits: exactly 1 gives one stop bit, anything else
+// (1.5, 2) two. handshake: 0 "No", 1 "RTS" (no flow control either),
+// 2 "RTS/CTS", 3 "Xon/Xoff".
+//
+// The raw terminal attributes for these settings, or false when a value is
+// not supported (baud rate not one of 0, 50 ... 115200 of the classic list,
+// data bits outside 5..8, handshake outside 0..3). Used by serialOpen().
+bool buildLineAttributes(int baudRate, int parity, int dataBits, float stopBits, int handshake,
+                         termios& attributes);
+
+// The speed constant of a baud rate (B0, B50 ... B115200), or false.
+bool baudRateConstant(int baudRate, speed_t& speed);
+
+class SerialPortLayer {
+  public:
+    // The highest port number serialOpen() accepts.
+    static constexpr int maxPortNumber = 65535;
+
+    // Creates the empty port table with room for 16 numbers.
+    SerialPortLayer();
+    // Closes every port still open.
+    ~SerialPortLayer();
+    SerialPortLayer(const SerialPortLayer&) = delete;
+    SerialPortLayer& operator=(const SerialPortLayer&) = delete;
+
+    // Closes whatever is open and starts again with an empty table of 16
+    // numbers. Called once at start-up; the constructor has done the same.
+    void serialInit();
+
+    // Opens `devicePath` under `port` (0 to maxPortNumber) with the given line settings
+    // (see buildLineAttributes) in raw mode: no echo, no line editing, no
+    // character translation, reads return at once. Baud rate in bits per
+    // second. inBufferSize and outBufferSize (bytes) are accepted and not
+    // used: the receive buffer is the caller's.
+    // Nothing touches the device before every setting has been accepted.
+    // Pending input is discarded. A number that was open is re-opened: the
+    // old descriptor is closed once the new device is open and locked; when
+    // the new device cannot be opened the old one stays open under the
+    // number. Opening a number at or beyond the table's size grows the table
+    // to that number plus 16.
+    // Returns the descriptor (> 0), or 0 when nothing was opened. An empty
+    // path fails at once.
+    int serialOpen(int port, std::string_view devicePath, int baudRate, int parity, int dataBits,
+                   float stopBits, int handshake, int inBufferSize, int outBufferSize);
+
+    // 1 when the number is open, else 0.
+    int serialIsOpen(int port) const;
+
+    // Closes the number's descriptor and marks the number free.
+    void serialClose(int port);
+    // Closes every open number. Called at program exit.
+    void serialCloseAll();
+
+    // Writes the bytes exactly as they are, nothing appended, in one write.
+    // Returns the number of bytes written (a short write is not repeated),
+    // 0 for an empty text and on failure (not open, device gone, output
+    // queue full).
+    int serialWrite(int port, std::string_view data);
+
+    // Number of bytes waiting in the driver's input queue; 0 when none or on
+    // failure.
+    int serialAvailable(int port) const;
+
+    // Reads at most `size` bytes of what is waiting into `buffer`; returns
+    // at once. Returns the number of bytes read, 0 when nothing was waiting,
+    // when size <= 0 and on failure.
+    int serialRead(int port, char* buffer, int size);
+
+    // Sets (level 1) or clears (level 0) the modem line DTR or RTS, leaving
+    // the other modem bits as they are. Returns 1 when the line was set, 0
+    // when the port is not open or has no modem lines (then nothing is
+    // changed).
+    int serialSetLine(int port, LineSignal line, int level);
+
+    // The hardware error status: always 0.
+    int serialError(int port) const;
+
+    // The errno value of the last failed serialOpen(): EINVAL for a setting
+    // that is not supported or an empty path, EWOULDBLOCK when the device is
+    // held by another program, otherwise the reason open() gave. 0 after a
+    // successful open.
+    int lastOpenError() const { return lastOpenError_; }
+
+    // Number of entries in the port table (for diagnostics and tests).
+    int tableSize() const { return static_cast<int>(descriptors_.size()); }
+
+  private:
+    int descriptor(int port) const;
+
+    std::vector<int> descriptors_; // -1 free, else the open descriptor
+    int lastOpenError_ = 0;
+};
+
+} // namespace pk

@@ -61,14 +61,6 @@ public:
 
     // The program info editor is to show these lines (and the line count).
     Signal<std::vector<std::string>> programInfoRefill;
-
-    // Loading of the files named in the settings' auto-load frame at start:
-    // each loads an existing file into its list without asking and says
-    // whether it did. Set by the list code; empty means nothing is loaded.
-    struct Autoload {
-        std::function<bool(const std::string& path)> commandList;
-        std::function<bool(const std::string& path)> program;
-    } autoload;
 };
 
 } // namespace pk

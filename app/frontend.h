@@ -86,8 +86,10 @@ public:
     virtual void flush() {}
 };
 
-// Shows a window if it is not visible (builds it when needed).
+// Shows a window if it is not visible (builds it when needed; a window that
+// is built hidden takes a second toggle to show).
 inline void openWindow(Frontend& ui, WindowId id) {
+    if (!ui.windowVisible(id)) ui.toggleWindow(id);
     if (!ui.windowVisible(id)) ui.toggleWindow(id);
 }
 

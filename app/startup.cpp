@@ -2,6 +2,7 @@
 
 #include "app/shell.h"
 #include "app/text.h"
+#include "lists/list_files.h"
 #include "lists/list_routes.h"
 #include "protocol/autosave.h"
 
@@ -72,10 +73,10 @@ namespace {
 
 // Loads a file named for loading at start into the list of `window`, or
 // says that it is missing; either way the window then lays out its list.
-void autoloadList(App& app, WindowId window, const std::string& path,
-                  const std::function<bool(const std::string&)>& load) {
+void autoloadList(App& app, WindowId window, const std::string& path) {
     if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
-        if (load) load(path);
+        if (window == WindowId::CommandListWindow) loadCommandListFile(app, path);
+        else loadProgramFile(app, path);
     } else {
         app.ui.showMessage(WindowId::MainWindow, "", path + " existiert nicht!", IconWarning, ButtonsOk);
     }
@@ -93,12 +94,12 @@ void deferredStartup(App& app) {
     const ApplicationPage& options = app.settings.application;
     if (app.ui.windowExists(WindowId::SettingsWindow) && app.ui.windowExists(WindowId::CommandListWindow)) {
         if (options.autoLoadCommands && !options.commandFile.empty())
-            autoloadList(app, WindowId::CommandListWindow, options.commandFile, app.autoload.commandList);
+            autoloadList(app, WindowId::CommandListWindow, options.commandFile);
         if (s.winCmdOn == 0) app.loop.post(Event{WindowId::CommandListWindow, EventKind::CloseRequest});
     }
     if (app.ui.windowExists(WindowId::SettingsWindow) && app.ui.windowExists(WindowId::ProgramWindow)) {
         if (options.autoLoadProgram && !options.programFile.empty())
-            autoloadList(app, WindowId::ProgramWindow, options.programFile, app.autoload.program);
+            autoloadList(app, WindowId::ProgramWindow, options.programFile);
         if (s.winPrgOn == 0) app.loop.post(Event{WindowId::ProgramWindow, EventKind::CloseRequest});
     }
     app.loop.stopTimer(WindowId::MainWindow, StartupTimer);

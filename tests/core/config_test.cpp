@@ -375,17 +375,8 @@ protected:
         p.ui.existing.insert({WindowId::CommandListWindow, WindowId::ProgramWindow, WindowId::ProtocolWindow});
         p.ui.visible.insert({WindowId::CommandListWindow, WindowId::ProgramWindow, WindowId::ProtocolWindow});
         p.app.state.winCmdOn = p.app.state.winPrgOn = p.app.state.winPtkOn = 1;
-        p.app.autoload.commandList = [this](const std::string& path) {
-            loaded.push_back("cml " + path);
-            return true;
-        };
-        p.app.autoload.program = [this](const std::string& path) {
-            loaded.push_back("run " + path);
-            return true;
-        };
     }
     Program p{dir.path()};
-    std::vector<std::string> loaded;
 };
 
 Event resize(WindowId w) { return Event{w, EventKind::Resize}; }
@@ -393,13 +384,17 @@ Event closeRequest(WindowId w) { return Event{w, EventKind::CloseRequest}; }
 
 TEST_F(AutoloadTest, LoadsExistingFilesAndNamesMissingOnes) {
     std::string commands = dir.path() + "Gerät.cml"_l9;
-    ASSERT_TRUE(writeFile(commands, "x"));
+    ASSERT_TRUE(writeFile(commands, "1\t*IDN?\t100\tIdentität\n0\t*RST\t500\t\n"_l9));
     ApplicationPage& a = p.app.settings.application;
     a.commandFile = commands;
     a.programFile = dir.path() + "fehlt.run";
     deferredStartup(p.app);
 
-    EXPECT_EQ(loaded, std::vector<std::string>{"cml " + commands});
+    // Loaded without a question; the program stays empty.
+    ASSERT_EQ(p.app.commandList.rowCount(), 2);
+    EXPECT_EQ(p.app.commandList.cell(0, 3), "Identität"_l9);
+    EXPECT_EQ(p.app.program.rowCount(), 0);
+    EXPECT_FALSE(p.app.state.cmdListModified);
     ASSERT_EQ(p.ui.messages.size(), 1u);
     EXPECT_EQ(p.ui.messages[0].title, "");
     EXPECT_EQ(p.ui.messages[0].text, dir.path() + "fehlt.run existiert nicht!");
@@ -418,24 +413,12 @@ TEST_F(AutoloadTest, NothingToLoadAndHiddenWindows) {
     p.app.state.winCmdOn = p.app.state.winPrgOn = p.app.state.winPtkOn = 0;
     deferredStartup(p.app);
 
-    EXPECT_TRUE(loaded.empty());
+    EXPECT_EQ(p.app.commandList.rowCount(), 0);
     EXPECT_TRUE(p.ui.messages.empty());
     EXPECT_EQ(p.recordEvents(), (std::vector<Event>{resize(WindowId::ProtocolWindow),
                                                     closeRequest(WindowId::ProtocolWindow),
                                                     closeRequest(WindowId::CommandListWindow),
                                                     closeRequest(WindowId::ProgramWindow)}));
-}
-
-TEST_F(AutoloadTest, WithoutTheListCodeTheWindowIsStillLaidOut) {
-    std::string commands = dir.path() + "a.cml";
-    ASSERT_TRUE(writeFile(commands, "x"));
-    p.app.settings.application.commandFile = commands;
-    p.app.autoload = {};
-    p.ui.existing.erase(WindowId::ProgramWindow);
-    deferredStartup(p.app);
-    EXPECT_TRUE(p.ui.messages.empty());
-    EXPECT_EQ(p.recordEvents(),
-              (std::vector<Event>{resize(WindowId::ProtocolWindow), resize(WindowId::CommandListWindow)}));
 }
 
 } // namespace

@@ -9,16 +9,16 @@ namespace pk {
 
 namespace {
 struct ToggleSpec {
-    const char* text;
-    const char* tooltip;
+    std::string_view text;
+    std::string_view tooltip;
     MainWindowItem item;
 };
 // In their order from top to bottom.
 const ToggleSpec toggleSpecs[4] = {
-    {"COM-/Protokoll-Settings...", "Öffnet Dialog für Geräte-COM- u. Logging-Einstellungen", MainSettingsButton},
-    {"Kommandoeditor...", "Öffnet Fenster zur Kommandoerfassung und -übernahme", MainCommandListButton},
-    {"Programm-Fenster...", "Öffnet Fenster für Zusammenstellung und Start des Programmes", MainProgramButton},
-    {"Protokoll-Fenster...", "Öffnet 'Logging'-Fenster", MainProtocolButton},
+    {"COM-/Protokoll-Settings...", "Öffnet Dialog für Geräte-COM- u. Logging-Einstellungen"_l9v, MainSettingsButton},
+    {"Kommandoeditor...", "Öffnet Fenster zur Kommandoerfassung und -übernahme"_l9v, MainCommandListButton},
+    {"Programm-Fenster...", "Öffnet Fenster für Zusammenstellung und Start des Programmes"_l9v, MainProgramButton},
+    {"Protokoll-Fenster...", "Öffnet 'Logging'-Fenster"_l9v, MainProtocolButton},
 };
 
 GtkToolItem* toolButton(const char* pictureName, std::string_view tooltip) {
@@ -39,15 +39,15 @@ MainWindow::MainWindow(App& app) : WindowView(app, WindowId::MainWindow, 170, 19
     gtk_toolbar_set_show_arrow(GTK_TOOLBAR(toolbar), FALSE);
     struct {
         const char* picture;
-        const char* tooltip;
+        std::string_view tooltip;
         MainWindowItem item;
     } tools[] = {
         {"quit", "Beendet das Programm", MainQuitButton},
-        {"help", "Öffnet die Hilfe als *.pdf mit dem Standardprogramm", MainHelpButton},
-        {"about", "Öffnet die Programminfo", MainAboutButton},
+        {"help", "Öffnet die Hilfe als *.pdf mit dem Standardprogramm"_l9v, MainHelpButton},
+        {"about", "Öffnet die Programminfo"_l9v, MainAboutButton},
     };
     for (const auto& t : tools) {
-        GtkToolItem* item = toolButton(t.picture, fromUtf8(t.tooltip));
+        GtkToolItem* item = toolButton(t.picture, t.tooltip);
         gtk_widget_set_name(GTK_WIDGET(item), t.picture);
         int number = t.item;
         ui::connect<void, GtkToolButton*>(item, "clicked", [this, number](GtkToolButton*) {
@@ -60,7 +60,7 @@ MainWindow::MainWindow(App& app) : WindowView(app, WindowId::MainWindow, 170, 19
 
     for (int i = 0; i < 4; ++i) {
         const ToggleSpec& spec = toggleSpecs[i];
-        toggles_[i] = ui::toggleButton(spec.text, fromUtf8(spec.tooltip));
+        toggles_[i] = ui::toggleButton(spec.text, spec.tooltip);
         static PangoFontDescription* font = pango_font_description_from_string("Sans 8");
         gtk_widget_modify_font(gtk_bin_get_child(GTK_BIN(toggles_[i])), font);
         emitOnClick(toggles_[i], spec.item);

@@ -397,19 +397,19 @@ GtkWidget* SettingsWindow::buildProtocolPage() {
     struct Number {
         const char* text;
         std::string* field;
-        const char* tooltip;
+        std::string_view tooltip;
     };
     Number numbers[] = {
         {"max. Spalten:", &p.maxColumns, "Die max. Anzahl an Spalten die angelegt werden darf. Bis 255 erlaubt!"},
         {"max. Zeilen:", &p.maxRows, "Die max. Anzahl an Zeilen in der Tabelle. Bis 65535 erlaubt."},
         {"Spalten:", &p.columns, "Die Anzahl an Spalten beim Anlegen der Tabelle."},
-        {"Spaltenbreite:", &p.columnWidth, "Die anfängliche Spaltenbreite der Tabelle."},
+        {"Spaltenbreite:", &p.columnWidth, "Die anfängliche Spaltenbreite der Tabelle."_l9v},
     };
     int y = 84;
     for (const Number& n : numbers) {
         caption(tbl, n.text, 18, y);
         GtkWidget* e = ui::numberEntry("");
-        ui::setTooltip(e, fromUtf8(n.tooltip));
+        ui::setTooltip(e, n.tooltip);
         ui::place(tbl, e, 120, y + 1, 60, 24);
         std::string* field = n.field;
         bindText(n.text, e, [field]() -> std::string& { return *field; });

@@ -181,7 +181,7 @@ class Discovery : public ::testing::Test {
     // `ls -l /dev/NAME` prints the line of that device.
     void setListing(const std::string& listing) {
         std::string file = stubs.writeFile("listing.txt", listing);
-        stubs.add("ls", "grep -- \" $2\\$\" " + test::shQuote(file) + " || true");
+        stubs.add("ls", "grep -- \" $2\\$\" " + shellQuote(file) + " || true");
     }
     const PortSlot& slot(int i) const { return app.state.portSlots[static_cast<std::size_t>(i)]; }
     std::vector<std::string> row(int r) const { return app.portAccess.rowCells(r); }

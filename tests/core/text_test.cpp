@@ -1,4 +1,5 @@
 #include "app/text.h"
+#include "tests/support/german_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +47,11 @@ TEST(NumberForm, StandardFormAndReading) {
 }
 
 TEST(NumberForm, IndependentOfTheUsersLocale) {
-    const char* old = std::setlocale(LC_NUMERIC, nullptr);
-    std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "de_DE"))
-        GTEST_SKIP() << "no German locale installed";
+    test::GermanNumericLocale german;
+    if (!german.active()) GTEST_SKIP() << "no German locale available";
     EXPECT_EQ(formatNumber(2.5), "2.5");
     EXPECT_EQ(parseNumber("1.25"), 1.25);
-    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(parseNumber("-3.50E+1"), -35);
 }
 
 TEST(Latin9, LiteralsAndConversions) {

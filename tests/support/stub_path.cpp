@@ -1,22 +1,13 @@
 #include "tests/support/stub_path.h"
 
+#include "app/text.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace pk::test {
-
-std::string shQuote(std::string_view text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
 
 StubPath::StubPath() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pk-stubs-XXXXXX").string();
@@ -45,8 +36,8 @@ void StubPath::add(const std::string& name, std::string_view body) {
         std::ofstream out(script, std::ios::trunc);
         // One line per call, each argument followed by the unit separator.
         out << "#!/bin/sh\n"
-            << "for a in \"$@\"; do printf '%s\\037' \"$a\"; done >> " << shQuote(log) << "\n"
-            << "printf '\\n' >> " << shQuote(log) << "\n"
+            << "for a in \"$@\"; do printf '%s\\037' \"$a\"; done >> " << shellQuote(log) << "\n"
+            << "printf '\\n' >> " << shellQuote(log) << "\n"
             << body << "\n";
     }
     std::filesystem::permissions(script, std::filesystem::perms::owner_all |
@@ -56,7 +47,7 @@ void StubPath::add(const std::string& name, std::string_view body) {
 
 void StubPath::addPrinting(const std::string& name, std::string_view output) {
     std::string fixture = writeFile(name + ".out", output);
-    add(name, "cat " + shQuote(fixture));
+    add(name, "cat " + shellQuote(fixture));
 }
 
 std::string StubPath::writeFile(const std::string& name, std::string_view content) {

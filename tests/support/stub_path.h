@@ -41,7 +41,4 @@ class StubPath {
     bool hadPath_ = false;
 };
 
-// Quotes a text for a POSIX shell (single quotes).
-std::string shQuote(std::string_view text);
-
 } // namespace pk::test

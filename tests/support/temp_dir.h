@@ -42,6 +42,8 @@ inline std::string readFile(const std::string& path) {
     return s;
 }
 
+inline bool fileExists(const std::string& path) { return g_file_test(path.c_str(), G_FILE_TEST_EXISTS); }
+
 inline bool writeFile(const std::string& path, const std::string& content) {
     return g_file_set_contents(path.c_str(), content.data(), gssize(content.size()), nullptr);
 }

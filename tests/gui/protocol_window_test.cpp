@@ -57,7 +57,7 @@ protected:
         app().program.addRow("1\nMEAS:VOLT?\n250\n\n");
         s.run.running = true;
         s.run.nextLine = 0;
-        protocolOutput(app(), "OpenPort\n\n\n", -1, "#0 Ok");
+        protocolOutput(app(), "OpenPort\n\n\n#0 Ok", -1);
         protocolOutput(app(), "Comnd:\n*RST", 0);
         protocolOutput(app(), "Comnd:\nOUTP ON", 0);
         protocolOutput(app(), "", 0, "Err-#: '%-113, \"Undefined header\"");
@@ -167,11 +167,12 @@ protected:
         return rgb(p[0], p[1], p[2]);
     }
 
-    // With PK_SCREENSHOT_DIR set, the window is saved there as a PNG.
-    void screenshot(const std::string& name) {
+    // With PK_SCREENSHOT_DIR set, the window (or the whole screen, to show
+    // a menu) is saved there as a PNG.
+    void screenshot(const std::string& name, bool screen = false) {
         const char* dir = std::getenv("PK_SCREENSHOT_DIR");
         if (!dir) return;
-        GdkPixbuf* shot = grab(gtk_widget_get_window(window().window()));
+        GdkPixbuf* shot = grab(screen ? gdk_get_default_root_window() : gtk_widget_get_window(window().window()));
         std::string file = std::string(dir) + "/" + name + ".png";
         EXPECT_TRUE(gdk_pixbuf_save(shot, file.c_str(), "png", nullptr, nullptr)) << file;
         g_object_unref(shot);
@@ -283,6 +284,7 @@ TEST_F(ProtocolGui, ClipboardMenuOfEachLayout) {
         for (const std::string& e : c.entries) expected.push_back({e, true});
         EXPECT_EQ(menuItems(menu), expected);
         EXPECT_TRUE(clipboardButtonPressed());
+        screenshot(c.table ? "clipboard-menu-table" : "clipboard-menu-list", true);
 
         choose(menu, c.choice);
         EXPECT_FALSE(clipboardButtonPressed());
@@ -319,6 +321,7 @@ TEST_F(ProtocolGui, RowMenuOnlyWhileNoProgramRuns) {
     GtkWidget* menu = shownMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menuItems(menu), std::vector<MenuItemState>({{"Zeile(n) löschen", true}, {"Zeile 3", false}}));
+    screenshot("row-menu", true);
     const std::string removed = protocol().rowText(2), next = protocol().rowText(3);
     const int rows = protocol().rowCount();
     choose(menu, "Zeile(n) löschen");
@@ -411,6 +414,7 @@ TEST_F(ProtocolGui, FitButtonSizesTheColumnsAndSpringsBack) {
 }
 
 TEST_F(ProtocolGui, TableIsDrawnWithItsHeaderColoursAndShading) {
+    app().settings.protocol.maxRows = "6";
     switchToTable("3");
     for (int r = 1; r <= 6; ++r) {
         writeAt(r, 1, formatNumber(20 + r * 0.25));
@@ -419,6 +423,8 @@ TEST_F(ProtocolGui, TableIsDrawnWithItsHeaderColoursAndShading) {
     writeAt(2, 3, "OVLD");
     // Columns added to a grid with rows get the shading on even rows.
     writeAt(3, 5, "-0.0042");
+    writeAt(7, 1, "19.75"); // beyond the last row allowed
+    protocol().setFileField("PK2026-03-14_09-30-12.log");
     screenshot("protocol-table");
 
     GdkPixbuf* bin = grab(gtk_tree_view_get_bin_window(tree()));
@@ -443,7 +449,13 @@ TEST_F(ProtocolGui, ListRowsShowTheIconOfTheirKind) {
     recordListRun();
     protocol().setCurrent(-1);
     protocol().scrollTo(0);
+    protocol().setFileField("messung.log");
     screenshot("protocol-list");
+    if (std::getenv("PK_SCREENSHOT_DIR")) {
+        gtk_window_resize(GTK_WINDOW(window().window()), 720, 300);
+        pumpUntil([&] { return allocationOf(window().list().widget()).width == 710; });
+        screenshot("protocol-list-wide");
+    }
     GdkPixbuf* bin = grab(gtk_tree_view_get_bin_window(tree()));
     ASSERT_NE(bin, nullptr);
     // The badge colour of a picture (left of its middle, inside the disc)

@@ -25,6 +25,9 @@ using Colour = std::int32_t;
 inline constexpr Colour DefaultColour = -1;
 constexpr Colour rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
 
+// The width list views give the icon in front of a row's first cell.
+inline constexpr int ListIconWidth = 20;
+
 enum class Align { Left, Right };
 enum class SortIndicator { None, Ascending, Descending };
 

@@ -52,8 +52,9 @@ void installShellRoutes(App& app) {
     for (int item : {MainSettingsButton, MainCommandListButton, MainProgramButton, MainProtocolButton})
         main.on(EventKind::Gadget, item, [&app](const Event& e) { app.ui.toggleWindow(windowOfMainButton(e.item)); });
 
-    // The list windows' own routes hide them on a close request.
-    for (WindowId w : {WindowId::ProtocolWindow, WindowId::SettingsWindow, WindowId::ProgramInfoEditor})
+    // The list windows' and the protocol window's own routes hide them on a
+    // close request.
+    for (WindowId w : {WindowId::SettingsWindow, WindowId::ProgramInfoEditor})
         app.loop.routes(w).on(EventKind::CloseRequest, [&app, w](const Event&) { app.ui.hideWindow(w); });
 }
 

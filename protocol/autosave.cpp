@@ -2,6 +2,7 @@
 
 #include "app/text.h"
 #include "protocol/protocol_export.h"
+#include "protocol/protocol_routes.h"
 
 #include <cerrno>
 #include <climits>
@@ -33,6 +34,7 @@ bool rewriteFile(const std::string& path, std::string_view text) {
 } // namespace
 
 void initProtocol(App& app) {
+    installProtocolWindowRoutes(app);
     app.loop.routes(WindowId::ProtocolWindow).on(EventKind::Timer, AutosaveTimer, [&app](const Event&) {
         autosaveTick(app);
     });

@@ -14,7 +14,8 @@
 
 namespace pk {
 
-// Installs the protocol window's routes (the autosave timer). Once per App.
+// Installs the protocol window's routes: its buttons, menus and shortcuts
+// (protocol/protocol_routes.h) and the autosave timer. Once per App.
 void initProtocol(App& app);
 
 // "PK" + date and time + ".log", e.g. "PK2026-12-06_17-58-03.log".

@@ -22,7 +22,8 @@ Protocol::Protocol() : ListModel(Selection::Single) { buildListLayout(); }
 void Protocol::buildListLayout() {
     clear();
     setColumns({
-        {"COM-Port:", 80, Align::Left},
+        // 80 pixels for the label and room for the kind icon in front of it.
+        {"COM-Port:", 80 + ListIconWidth, Align::Left},
         {"Senden / Empfangen", 220, Align::Left},
         {"Pause", 50, Align::Right},
         {"Fehlercode / Steuerkommando:", 216, Align::Left},

@@ -92,6 +92,10 @@ public:
     Signal<> fileFieldChanged;
     Signal<> clipboardButtonChanged;
     Signal<> limitIndicatorChanged;
+    // The window is to show its clipboard menu, or its row menu for the
+    // current row (protocol/protocol_routes.h).
+    Signal<> clipboardMenuRequested;
+    Signal<> rowMenuRequested;
 
 private:
     ProtocolLayout layout_ = ProtocolLayout::List;

@@ -272,6 +272,9 @@ void ListView::rebuildColumns() {
         gtk_tree_view_column_set_resizable(column, TRUE);
         if (c == 0 && iconProvider_) {
             GtkCellRenderer* pix = gtk_cell_renderer_pixbuf_new();
+            // A fixed width: with fixed-height rows only the first row is
+            // measured, and a first row without an icon would hide them all.
+            gtk_cell_renderer_set_fixed_size(pix, ListIconWidth, -1);
             gtk_tree_view_column_pack_start(column, pix, FALSE);
             gtk_tree_view_column_set_cell_data_func(
                 column, pix,

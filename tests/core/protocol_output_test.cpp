@@ -111,7 +111,7 @@ TEST_F(ProtocolOutput, LayoutsHaveTheirColumns) {
         return h;
     };
     EXPECT_EQ(headers(), (Cells{"COM-Port:", "Senden / Empfangen", "Pause", "Fehlercode / Steuerkommando:"}));
-    EXPECT_EQ(app.protocol.column(0).width, 80);
+    EXPECT_EQ(app.protocol.column(0).width, 80 + ListIconWidth);
     EXPECT_EQ(app.protocol.column(1).width, 220);
     EXPECT_EQ(app.protocol.column(2).width, 50);
     EXPECT_EQ(app.protocol.column(3).width, 216);

@@ -22,7 +22,7 @@ TEST_F(ConfigGui, WindowsComeBackWhereTheyWereAndHiddenOnesKeepTheirPlace) {
                                                       "WinCmdX = 300\nWinCmdY = 200\nWinCmdW = 500\nWinCmdH = 400\n"
                                                       "WinPrgX = 50\nWinPrgY = 60\nWinPrgW = 700\nWinPrgH = 300\n"
                                                       "WinSetX = 600\nWinSetY = 500\n"
-                                                      "WinPtkX = -50\nWinPtkY = 700\nWinPtkW = 400\nWinPtkH = 200\n"
+                                                      "WinPtkX = -50\nWinPtkY = 700\nWinPtkW = 520\nWinPtkH = 260\n"
                                                       "[APPLIKATION]\nAppAboutAuto = 0\n"));
     startProgram();
     for (WindowId w : {WindowId::CommandListWindow, WindowId::ProgramWindow, WindowId::SettingsWindow,
@@ -37,7 +37,7 @@ TEST_F(ConfigGui, WindowsComeBackWhereTheyWereAndHiddenOnesKeepTheirPlace) {
     EXPECT_EQ(at(WindowId::MainWindow), (std::vector{1280 - 164, 100, 170, 190}));
     EXPECT_EQ(at(WindowId::ProgramWindow), (std::vector{50, 60, 700, 300}));
     EXPECT_EQ(at(WindowId::SettingsWindow), (std::vector{600, 500, 560, 470}));
-    EXPECT_EQ(at(WindowId::ProtocolWindow), (std::vector{0, 700, 400, 200}));
+    EXPECT_EQ(at(WindowId::ProtocolWindow), (std::vector{0, 700, 520, 260}));
 
     // 400 ms later the command-list window is hidden again.
     ASSERT_TRUE(pumpUntil([&] { return !windowShown(WindowId::CommandListWindow); }, 3000));

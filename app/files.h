@@ -3,6 +3,7 @@
 
 #include "app/app.h"
 
+#include <string>
 #include <string_view>
 
 namespace pk {
@@ -22,5 +23,16 @@ int confirmOverwrite(App& app, WindowId owner, std::string_view path);
 inline bool overwriteAllowed(int answer) {
     return answer == ResultYes || answer == OverwriteNotAsked;
 }
+
+// The name with `extension` (".cml", ".run", ".set", ".log") appended unless
+// its last four characters, lower-cased, already are that extension.
+std::string withExtension(std::string path, std::string_view extension);
+
+// Creates (or truncates) a file and writes the text; false when any part
+// of it failed, so a full disk is reported instead of passing as success.
+bool writeWholeFile(const std::string& path, std::string_view text);
+
+// The bytes of a file; false when it cannot be read.
+bool readWholeFile(const std::string& path, std::string& data);
 
 } // namespace pk

@@ -50,27 +50,6 @@ constexpr ListFileKind programFiles{
     "Parlotek Programm:",
 };
 
-bool readWholeFile(const std::string& path, std::string& data) {
-    if (path.empty()) return false;
-    gchar* contents = nullptr;
-    gsize length = 0;
-    if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return false;
-    data.assign(contents, length);
-    g_free(contents);
-    return true;
-}
-
-// Creates (or truncates) the file and writes the text; false when any of it
-// failed.
-bool writeWholeFile(const std::string& path, std::string_view text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
-}
-
 void clearSearchField(CommandList& list) {
     if (list.search.text.empty() && list.search.cursor == 0) return;
     list.search.text.clear();
@@ -175,8 +154,7 @@ bool saveList(App& app, ListId list) {
     std::string path = app.ui.chooseFile(request);
     if (path.empty()) return false;
 
-    std::string_view tail = std::string_view(path).substr(path.size() >= 4 ? path.size() - 4 : 0);
-    if (toLower(tail) != kind.extension) path += kind.extension;
+    path = withExtension(path, kind.extension);
 
     if (!overwriteAllowed(confirmOverwrite(app, kind.owner, path))) return false;
 

@@ -1,5 +1,6 @@
 #include "protocol/autosave.h"
 
+#include "app/files.h"
 #include "app/text.h"
 #include "protocol/protocol_export.h"
 #include "protocol/protocol_routes.h"
@@ -58,7 +59,7 @@ void autosaveStart(App& app) {
     std::string directory = toTemp ? (app.state.tempDir.empty() ? std::string("/tmp/") : app.state.tempDir)
                                    : app.state.logDir;
     std::string path = directory + autosaveFileName(app.now());
-    if (!writeProtocolFile(path, "")) return;
+    if (!writeWholeFile(path, "")) return;
 
     a.active = true;
     a.intervalMs = autosaveIntervalMs(app.settings.protocol.autosaveInterval);

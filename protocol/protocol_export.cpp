@@ -112,20 +112,6 @@ double clipboardNumber(std::string_view answer) {
     return parseNumber(text);
 }
 
-bool writeProtocolFile(const std::string& path, std::string_view text) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    bool ok = true;
-    while (ok && !text.empty()) {
-        ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (::close(fd) != 0) ok = false;
-    return ok;
-}
-
 bool saveProtocol(App& app) {
     if (app.protocol.empty()) return false;
     FileRequest request;
@@ -136,10 +122,10 @@ bool saveProtocol(App& app) {
     request.start = app.state.logDir;
     std::string path = app.ui.chooseFile(request);
     if (path.empty()) return false;
-    if (path.size() < 4 || toLower(std::string_view(path).substr(path.size() - 4)) != ".log") path += ".log";
+    path = withExtension(path, ".log");
     if (!overwriteAllowed(confirmOverwrite(app, WindowId::ProtocolWindow, path))) return false;
 
-    bool written = writeProtocolFile(path, protocolFileText(app));
+    bool written = writeWholeFile(path, protocolFileText(app));
     if (written)
         app.protocol.setFileField(fileNameOf(path));
     else

@@ -59,7 +59,4 @@ void copyProtocol(App& app, int entry);
 // "Tabellen-Protokoll:"); "Nicht sichern" copies nothing.
 void copyProtocolForMessageBox(App& app);
 
-// Writes a whole file; false when it cannot be created or written.
-bool writeProtocolFile(const std::string& path, std::string_view text);
-
 } // namespace pk

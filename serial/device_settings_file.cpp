@@ -213,18 +213,12 @@ SaveResult saveDeviceSettingsFile(App& app) {
 
     std::string path = app.ui.chooseFile(request);
     if (path.empty()) return SaveResult::Cancelled;
-    if (path.size() < 4 || toLower(path.substr(path.size() - 4)) != ".set") path += ".set";
+    path = withExtension(path, ".set");
 
     if (!overwriteAllowed(confirmOverwrite(app, WindowId::SettingsWindow, path)))
         return SaveResult::Cancelled;
 
-    SaveResult result = SaveResult::Saved;
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (out) out << deviceSettingsText(page);
-        out.close();
-        if (!out) result = SaveResult::Failed;
-    }
+    SaveResult result = writeWholeFile(path, deviceSettingsText(page)) ? SaveResult::Saved : SaveResult::Failed;
     if (result == SaveResult::Failed) {
         app.ui.showMessage(WindowId::SettingsWindow,
                            "Parlotek Settings-Daten:", "Datei konnte nicht gespeichert werden!", IconWarning,

@@ -1,3 +1,4 @@
+#include "app/files.h"
 #include "protocol/autosave.h"
 #include "protocol/protocol_actions.h"
 #include "protocol/protocol_export.h"
@@ -130,7 +131,7 @@ TEST_F(ProtocolExport, SaveOverExistingFileAsksFirst) {
     TempDir dir;
     fillList();
     const std::string path = dir.path() + "a.log";
-    ASSERT_TRUE(writeProtocolFile(path, "old"));
+    ASSERT_TRUE(writeWholeFile(path, "old"));
 
     ui.files = {path, path};
     ui.answers = {ResultNo, ResultYes};

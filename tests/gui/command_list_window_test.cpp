@@ -92,6 +92,30 @@ TEST_F(CommandListGui, GadgetsCarryTheirTooltips) {
     EXPECT_EQ(app().commandList.editor.command, "PauseOn <s>");
 }
 
+TEST_F(CommandListGui, SizeAndLimitsWithThePanelClosedAndOpen) {
+    GtkWindow* w = GTK_WINDOW(window->window());
+    int x = 0, y = 0, width = 0, height = 0;
+    gdk_window_get_root_origin(gtk_widget_get_window(window->window()), &x, &y);
+    windowSize(window->window(), width, height);
+    EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{10, 10, 615, 510}));
+    auto sizeBecomes = [&](int askWidth, int askHeight, int expectWidth, int expectHeight) {
+        gtk_window_resize(w, askWidth, askHeight);
+        return pumpUntil([&] {
+            windowSize(window->window(), width, height);
+            return width == expectWidth && height == expectHeight;
+        });
+    };
+    // The screen is 1024 pixels high: at most 794 with the panel closed, 914 open.
+    EXPECT_TRUE(sizeBecomes(2000, 2000, 1024, 794)) << width << "x" << height;
+    EXPECT_TRUE(sizeBecomes(100, 100, 615, 400)) << width << "x" << height;
+    EXPECT_TRUE(sizeBecomes(700, 600, 700, 600)) << width << "x" << height;
+    newCommandEntry(app());
+    ASSERT_TRUE(pumpUntil([&] { return windowSize(window->window(), width, height), height == 720; }));
+    EXPECT_TRUE(sizeBecomes(2000, 2000, 1024, 914)) << width << "x" << height;
+    cancelCommandEditor(app());
+    EXPECT_TRUE(pumpUntil([&] { return windowSize(window->window(), width, height), height == 794; }));
+}
+
 TEST_F(CommandListGui, HeaderClicksSortAndRestoreBringsBackTheOrder) {
     for (const char* c : {"MEAS:VOLT:DC?", "*RST", "VOLT <f>", "*CLS"}) list().addRow(std::string("0\n") + c + "\n100\n");
     const std::vector<std::string> unsorted = commands();

@@ -5,6 +5,7 @@
 #include "app/shell.h"
 #include "app/text.h"
 #include "lists/list_routes.h"
+#include "lists/program_actions.h"
 #include "lists/view/command_list_window.h"
 #include "lists/view/program_window.h"
 #include "tests/gui/list_window_helpers.h"
@@ -105,6 +106,34 @@ TEST_F(ProgramGui, GadgetsCarryTheirTooltips) {
         ASSERT_NE(widget, nullptr) << tooltip;
         EXPECT_EQ(tooltipOf(widget), tooltip);
     }
+}
+
+TEST_F(ProgramGui, SizeAndLimitsWithThePanelClosedAndOpen) {
+    GtkWindow* w = GTK_WINDOW(window->window());
+    int x = 0, y = 0, width = 0, height = 0;
+    gdk_window_get_root_origin(gtk_widget_get_window(window->window()), &x, &y);
+    windowSize(window->window(), width, height);
+    EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{100, 32, 640, 482}));
+    auto sizeBecomes = [&](int askWidth, int askHeight, int expectWidth, int expectHeight) {
+        gtk_window_resize(w, askWidth, askHeight);
+        return pumpUntil([&] {
+            windowSize(window->window(), width, height);
+            return width == expectWidth && height == expectHeight;
+        });
+    };
+    // The screen is 1024 pixels high.
+    EXPECT_TRUE(sizeBecomes(2000, 2000, 1280, 834)) << width << "x" << height;
+    EXPECT_TRUE(sizeBecomes(100, 100, 640, 400)) << width << "x" << height;
+    EXPECT_TRUE(sizeBecomes(700, 420, 700, 420)) << width << "x" << height;
+    // Open: the width stays, the height lies between 485 and 909.
+    select({2});
+    openLineEditor(app());
+    ASSERT_TRUE(pumpUntil([&] { return windowSize(window->window(), width, height), height == 510; }));
+    EXPECT_TRUE(sizeBecomes(900, 2000, 700, 909)) << width << "x" << height;
+    EXPECT_TRUE(sizeBecomes(300, 100, 700, 485)) << width << "x" << height;
+    cancelLineEditor(app());
+    ASSERT_TRUE(pumpUntil([&] { return windowSize(window->window(), width, height), height == 400; }));
+    EXPECT_TRUE(sizeBecomes(900, 2000, 900, 834)) << width << "x" << height;
 }
 
 TEST_F(ProgramGui, PopupMenusFollowTheSelection) {
@@ -229,11 +258,18 @@ TEST_F(ProgramGui, TheLineEditorGrowsTheWindowAndRestsTheRunToolbar) {
     gint at = 0;
     gtk_editable_insert_text(GTK_EDITABLE(parameters), "2*", 2, &at);
     EXPECT_EQ(program().editor.parameters, "2*LI");
+    // Ctrl+V pastes text into the field, not program lines into the list.
+    app().ui.setClipboardText(";7");
+    gtk_editable_set_position(GTK_EDITABLE(parameters), -1);
+    key(parameters, GDK_v, GDK_CONTROL_MASK);
+    ASSERT_TRUE(pumpUntil([&] { return program().editor.parameters == "2*LI;7"; }));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(program().rowCount(), 15);
 
     // Return applies: kind, command, pause and parameters; the send string stays.
     program().setCell(5, Program::ColSendString, "VOLT 1");
     key(parameters, GDK_Return);
-    EXPECT_EQ(line(5), "0|VOLT <f>|300|2*LI|VOLT 1");
+    EXPECT_EQ(line(5), "0|VOLT <f>|300|2*LI;7|VOLT 1");
     ASSERT_TRUE(pumpUntil([&] { return height() == closedHeight; }));
     EXPECT_FALSE(gtk_widget_get_visible(window->panel()));
     EXPECT_EQ(toolbarUsable(), idle);

@@ -244,6 +244,10 @@ void CommandListWindow::connectModel() {
         if (w == id_) showPanel();
     }));
     connections_.push_back(model.editor.changed.connect([this] { showEditorFields(); }));
+    // Back from the editor, the keys go to the list again.
+    connections_.push_back(model.enabledChanged.connect([this] {
+        if (app_.commandList.enabled() && !panelShown_) gtk_widget_grab_focus(GTK_WIDGET(list_->treeView()));
+    }));
     connections_.push_back(model.search.changed.connect([this] { showSearchField(); }));
     connections_.push_back(model.search.shakeRequested.connect([this] { shake(); }));
     connections_.push_back(model.fileNameChanged.connect([this] { ui::setText(nameField_, app_.commandList.fileName()); }));
@@ -317,7 +321,6 @@ void CommandListWindow::showPanel() {
     } else {
         gtk_widget_hide(panel_);
         height_.growBy(-panelHeight);
-        gtk_widget_grab_focus(GTK_WIDGET(list_->treeView()));
     }
 }
 

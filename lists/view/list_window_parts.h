@@ -1,6 +1,7 @@
 // Pieces the command-list and program windows share: toolbar buttons, the
 // pop-up menus built from the menu tables of the routes, the size limits and
-// growth of a window with an entry panel, and keys that belong to a text field.
+// growth of a window with an entry panel, double clicks that disable the
+// list, keys that belong to a text field, and the bookkeeping of handlers.
 #pragma once
 
 #include "lists/list_routes.h"

@@ -255,6 +255,10 @@ void ProgramWindow::connectModel() {
     }));
     connections_.push_back(app_.programControls.changed.connect([this] { showControls(); }));
     connections_.push_back(model.editor.changed.connect([this] { showEditorFields(); }));
+    // Back from the editor, the keys go to the list again.
+    connections_.push_back(model.enabledChanged.connect([this] {
+        if (app_.program.enabled() && !panelShown_) gtk_widget_grab_focus(GTK_WIDGET(list_->treeView()));
+    }));
     connections_.push_back(model.fileNameChanged.connect([this] { ui::setText(nameField_, app_.program.fileName()); }));
     connections_.push_back(model.popupRequested.connect([this](ProgramPopup popup) {
         auto enabled = [popup](int item) {
@@ -335,7 +339,6 @@ void ProgramWindow::showPanel() {
         gtk_widget_hide(panel_);
         listview::setSizeLimits(w, minWidth, minHeight, maxWidth, app_.state.screenHeight() - freeClosed);
         height_.growBy(-panelHeight);
-        gtk_widget_grab_focus(GTK_WIDGET(list_->treeView()));
     }
 }
 

@@ -245,6 +245,7 @@ TEST_F(CommandListGui, ChoosingAKindFillsTheEditorAndOkayAppends) {
     ASSERT_TRUE(pumpUntil([&] { return height() == closedHeight; }));
     EXPECT_FALSE(gtk_widget_get_visible(window->panel()));
     EXPECT_TRUE(gtk_widget_is_sensitive(tree()));
+    EXPECT_TRUE(gtk_widget_is_focus(tree()));
     EXPECT_TRUE(window->hasShortcut(CmdKeyDelete));
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window->window())), "*Parlotek - Geräte-Kommandoliste");
 }

@@ -272,6 +272,7 @@ TEST_F(ProgramGui, TheLineEditorGrowsTheWindowAndRestsTheRunToolbar) {
     EXPECT_EQ(line(5), "0|VOLT <f>|300|2*LI;7|VOLT 1");
     ASSERT_TRUE(pumpUntil([&] { return height() == closedHeight; }));
     EXPECT_FALSE(gtk_widget_get_visible(window->panel()));
+    EXPECT_TRUE(gtk_widget_is_focus(GTK_WIDGET(tree())));
     EXPECT_EQ(toolbarUsable(), idle);
     EXPECT_TRUE(window->hasShortcut(PrgKeyDelete));
     // The list saw the release of the double click before it was disabled,

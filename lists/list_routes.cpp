@@ -4,6 +4,7 @@
 #include "app/text.h"
 #include "lists/command_list_actions.h"
 #include "lists/list_files.h"
+#include "run/prepare.h"
 
 namespace pk {
 
@@ -154,7 +155,12 @@ void installProgramRoutes(App& app) {
         .on(K::Menu, PrgToolNew, [a](const Event&) { clearProgram(*a); })
         .on(K::Menu, PrgToolOpen, [a](const Event&) { loadProgram(*a); })
         .on(K::Menu, PrgToolSave, [a](const Event&) { saveProgram(*a); })
-        .on(K::Menu, PrgToolPrepare, [&h](const Event&) { call(h.prepare); })
+        // The preparation button prepares every line (the check of a run);
+        // a run engine may put its own preparation in the hook.
+        .on(K::Menu, PrgToolPrepare, [a, &h](const Event&) {
+            if (h.prepare) h.prepare();
+            else prepareLines(*a, false, -1);
+        })
         .on(K::Menu, PrgToolStart, [&h](const Event&) { call(h.start); })
         .on(K::Menu, PrgToolPause, [pauseClicked](const Event&) { pauseClicked(); })
         .on(K::Menu, PrgToolStop, [&h](const Event&) { call(h.stop); })
@@ -182,15 +188,24 @@ void installProgramRoutes(App& app) {
     for (int i = 0; i < pauseMenuCount; ++i)
         t.on(K::Menu, PrgMenuPauseFirst + i, [a, i](const Event&) { setSelectedPauses(*a, pauseMenuTexts()[i]); });
 
-    // shortcuts
+    // shortcuts; those of the toolbar buttons act only while their button
+    // could be pressed, and those that change lines only while the list
+    // accepts changes (neither during a run)
+    auto listOpen = [a, editing] { return !editing() && a->program.enabled(); };
     t.on(K::Menu, PrgKeyCopy, [a, editing](const Event&) { if (!editing()) copyProgramLines(*a); })
-        .on(K::Menu, PrgKeyPaste, [a, editing](const Event&) { if (!editing()) pasteProgramLines(*a); })
-        .on(K::Menu, PrgKeyNew, [a, panelHidden](const Event&) { if (panelHidden()) clearProgram(*a); })
-        .on(K::Menu, PrgKeyOpen, [a, panelHidden](const Event&) { if (panelHidden()) loadProgram(*a); })
-        .on(K::Menu, PrgKeySave, [a, panelHidden](const Event&) { if (panelHidden()) saveProgram(*a); })
+        .on(K::Menu, PrgKeyPaste, [a, listOpen](const Event&) { if (listOpen()) pasteProgramLines(*a); })
+        .on(K::Menu, PrgKeyNew, [a, &c, panelHidden](const Event&) {
+            if (panelHidden() && c.usable(c.newEnabled)) clearProgram(*a);
+        })
+        .on(K::Menu, PrgKeyOpen, [a, &c, panelHidden](const Event&) {
+            if (panelHidden() && c.usable(c.openEnabled)) loadProgram(*a);
+        })
+        .on(K::Menu, PrgKeySave, [a, &c, panelHidden](const Event&) {
+            if (panelHidden() && c.usable(c.saveEnabled)) saveProgram(*a);
+        })
         .on(K::Menu, PrgKeyInfo, [a, panelHidden](const Event&) { if (panelHidden()) showProgramInfo(*a); })
-        .on(K::Menu, PrgKeyDelete, [a, panelHidden, editing](const Event&) {
-            if (panelHidden() && !editing()) deleteSelectedLines(*a, true);
+        .on(K::Menu, PrgKeyDelete, [a, panelHidden, listOpen](const Event&) {
+            if (panelHidden() && listOpen()) deleteSelectedLines(*a, true);
         })
         .on(K::Menu, PrgKeyReturn, [a, panelHidden, editing](const Event&) {
             if (!panelHidden() && !editing()) applyLineEditor(*a);

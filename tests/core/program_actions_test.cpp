@@ -195,6 +195,34 @@ TEST_F(ProgramTest, RunKeysAndButtonsCallTheRunEngine) {
     EXPECT_EQ(calls, (Lines{"start", "pause", "step", "resume", "stop"}));
 }
 
+TEST_F(ProgramTest, DuringARunTheKeysLeaveTheProgramAlone) {
+    addNumberedLines(3);
+    ui.clipboard = "RunList\r\n0\nPASTED\n100\n\n\r\n";
+    setModified(app, ListId::Program, true);
+    // What a run sets: the list and the file buttons off.
+    ProgramControls& c = app.programControls;
+    c.newEnabled = c.openEnabled = c.saveEnabled = c.prepareEnabled = c.startEnabled = c.portEnabled = false;
+    app.program.setEnabled(false);
+    select(app.program, {1});
+    for (int key : {PrgKeyNew, PrgKeyOpen, PrgKeySave, PrgKeyDelete, PrgKeyPaste}) menu(key);
+    EXPECT_EQ(commands(), (Lines{"CMD0", "CMD1", "CMD2"}));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.fileRequests.empty());
+    menu(PrgKeyCopy); // copying takes nothing away
+    EXPECT_EQ(ui.clipboard, "RunList\r\n0\nCMD1\n100\nP1\nS1\r\n");
+
+    // After the run the same keys act again.
+    c.newEnabled = c.openEnabled = c.saveEnabled = true;
+    app.program.setEnabled(true);
+    ui.answers = {ResultYes};
+    menu(PrgKeyDelete);
+    EXPECT_EQ(commands(), (Lines{"CMD0", "CMD2"}));
+    select(app.program, {1});
+    menu(PrgKeyPaste); // the line copied during the run
+    EXPECT_EQ(commands(), (Lines{"CMD0", "CMD1", "CMD2"}));
+    EXPECT_EQ(parameters(), (Lines{"P0", "P1", "P2"}));
+}
+
 TEST_F(ProgramTest, InPlaceEditsOnlyForPauseAndParameters) {
     addNumberedLines(1);
     editProgramCell(app, 0, Program::ColParameters, "5;6");

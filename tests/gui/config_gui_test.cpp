@@ -19,8 +19,8 @@ TEST_F(ConfigGui, WindowsComeBackWhereTheyWereAndHiddenOnesKeepTheirPlace) {
     ASSERT_TRUE(writeFile(directory + "Parlotek.ini", "[WINDOWPOS]\n"
                                                       "WinCmdOn = 0\nWinPrgOn = 1\nWinSetOn = 1\nWinPtkOn = 1\n"
                                                       "WinMainX = 5000\nWinMainY = 100\n"
-                                                      "WinCmdX = 300\nWinCmdY = 200\nWinCmdW = 500\nWinCmdH = 400\n"
-                                                      "WinPrgX = 50\nWinPrgY = 60\nWinPrgW = 700\nWinPrgH = 300\n"
+                                                      "WinCmdX = 300\nWinCmdY = 200\nWinCmdW = 650\nWinCmdH = 420\n"
+                                                      "WinPrgX = 50\nWinPrgY = 60\nWinPrgW = 700\nWinPrgH = 450\n"
                                                       "WinSetX = 600\nWinSetY = 500\n"
                                                       "WinPtkX = -50\nWinPtkY = 700\nWinPtkW = 520\nWinPtkH = 260\n"
                                                       "[APPLIKATION]\nAppAboutAuto = 0\n"));
@@ -35,7 +35,7 @@ TEST_F(ConfigGui, WindowsComeBackWhereTheyWereAndHiddenOnesKeepTheirPlace) {
         return std::vector{g.x, g.y, g.width, g.height};
     };
     EXPECT_EQ(at(WindowId::MainWindow), (std::vector{1280 - 164, 100, 170, 190}));
-    EXPECT_EQ(at(WindowId::ProgramWindow), (std::vector{50, 60, 700, 300}));
+    EXPECT_EQ(at(WindowId::ProgramWindow), (std::vector{50, 60, 700, 450}));
     EXPECT_EQ(at(WindowId::SettingsWindow), (std::vector{600, 500, 560, 470}));
     EXPECT_EQ(at(WindowId::ProtocolWindow), (std::vector{0, 700, 520, 260}));
 
@@ -43,11 +43,11 @@ TEST_F(ConfigGui, WindowsComeBackWhereTheyWereAndHiddenOnesKeepTheirPlace) {
     ASSERT_TRUE(pumpUntil([&] { return !windowShown(WindowId::CommandListWindow); }, 3000));
     EXPECT_FALSE(gtk_toggle_button_get_active(
         GTK_TOGGLE_BUTTON(gui->mainWindow().toggleButtonOf(WindowId::CommandListWindow))));
-    EXPECT_EQ(at(WindowId::CommandListWindow), (std::vector{300, 200, 500, 400}));
+    EXPECT_EQ(at(WindowId::CommandListWindow), (std::vector{300, 200, 650, 420}));
 
     gui->stop();
     std::string saved = readFile(directory + "Parlotek.ini");
-    for (const char* line : {"WinCmdOn = 0\n", "WinCmdX = 300\nWinCmdY = 200\nWinCmdW = 500\nWinCmdH = 400\n",
+    for (const char* line : {"WinCmdOn = 0\n", "WinCmdX = 300\nWinCmdY = 200\nWinCmdW = 650\nWinCmdH = 420\n",
                              "WinPrgOn = 1\n", "WinSetOn = 1\n", "WinMainX = 1116\n", "AppAboutAuto = 0\n"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << "\nin\n" << saved;
 }

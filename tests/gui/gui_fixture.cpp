@@ -50,7 +50,15 @@ void GuiTest::pump(int ms) {
 void GuiTest::click(GtkWidget* widget) {
     ASSERT_NE(widget, nullptr);
     pumpUntil([&] { return gtk_widget_get_mapped(widget); });
-    ASSERT_TRUE(gtk_test_widget_click(widget, 1, GdkModifierType(0)));
+    // The middle of the widget itself: a widget without a window of its own
+    // (a button) draws on its parent's window at its allocation.
+    GdkWindow* window = gtk_widget_get_window(widget);
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    int x = a.width / 2, y = a.height / 2;
+    if (!gtk_widget_get_has_window(widget)) x += a.x, y += a.y;
+    ASSERT_TRUE(gdk_test_simulate_button(window, x, y, 1, GdkModifierType(0), GDK_BUTTON_PRESS));
+    ASSERT_TRUE(gdk_test_simulate_button(window, x, y, 1, GdkModifierType(0), GDK_BUTTON_RELEASE));
     pump();
 }
 

@@ -63,6 +63,7 @@ SettingsWindow::SettingsWindow(App& app, GtkWindow* mainWindow)
     gtk_widget_show_all(notebook_);
     if (GtkWidget* debug = gadget("Debugausgabe")) gtk_widget_hide(debug);
     changed_ = app.settings.changed.connect([this] { refresh(); });
+    focus_ = app.settings.portChoiceFocusRequested.connect([this] { gtk_widget_grab_focus(portChoice_); });
     refresh();
 }
 

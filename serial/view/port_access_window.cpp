@@ -8,18 +8,22 @@ namespace pk {
 
 PortAccessWindow::PortAccessWindow(App& app) : WindowView(app, WindowId::PortAccessWindow, 490, 200, false) {
     PortAccessList& model = app.portAccess;
+    // The settings window's compact font, so everything fits 490 x 200.
+    gtk_rc_parse_string("style \"pk-access\" { font_name = \"Sans 8\" }\n"
+                        "widget \"pk-access*\" style \"pk-access\"\n");
+    gtk_widget_set_name(window_, "pk-access");
     GtkWidget* page = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(window_), page);
 
     GtkWidget* caption = ui::label("Zugriffsverwaltung für vorhandene serielle Schnittstellen ..."_l9);
     gtk_widget_modify_font(caption, ui::captionFont());
-    ui::place(page, caption, 10, 6);
+    ui::place(page, caption, 10, 4);
     status_ = ui::label("");
-    ui::place(page, status_, 10, 26);
+    ui::place(page, status_, 10, 22);
 
     list_ = std::make_unique<ui::ListView>(model);
     list_->setGridLines(true);
-    ui::place(page, list_->widget(), 10, 46, 302, 146);
+    ui::place(page, list_->widget(), 10, 40, 300, 152);
 
     struct Button {
         std::string text;
@@ -29,26 +33,26 @@ PortAccessWindow::PortAccessWindow(App& app) : WindowView(app, WindowId::PortAcc
     };
     const Button buttons[] = {
         {"Aktualisieren (Alle)",
-         "Liest alle vorhandenen, direkten und USB-Com-Ports neu ein und listet diese.", AccessRefreshAll, 8},
+         "Liest alle vorhandenen, direkten und USB-Com-Ports neu ein und listet diese.", AccessRefreshAll, 40},
         {"dto. nur mit Zugriff",
          "Liest alle freigeschalteten, direkten und USB-Com-Ports neu ein und listet diese.",
-         AccessRefreshWithAccess, 38},
+         AccessRefreshWithAccess, 68},
         {"Sel. Ports autorisieren",
          "Alle selektierten, nicht freigeschaltenen Com-Ports können per Sudo-Passwort für den aktuellen "
          "User freigegeben werden."_l9,
-         AccessGrant, 76},
+         AccessGrant, 104},
         {"Sel. Ports unautorisieren",
          "Alle selektierten, für den User freigeschaltenen Com-Ports können per Sudo-Passwort wieder "
          "gesperrt werden."_l9,
-         AccessRevoke, 106},
+         AccessRevoke, 132},
         {"Einstellung übernehmen"_l9,
          "Aktuell freigeschaltete Ports werden nach Parlotek übernommen (entspricht dem Lupen-Symbol in "
          "Settings!). Danach dort die Geräteeinstellungen den Ports neu zuteilen."_l9,
-         AccessTake, 160},
+         AccessTake, 166},
     };
     for (const Button& b : buttons) {
         GtkWidget* w = ui::button(b.text, b.tooltip);
-        ui::place(page, w, 322, b.y, 160, 28);
+        ui::place(page, w, 318, b.y, 164, 26);
         emitOnClick(w, b.item);
         if (b.item == AccessTake) {
             GTK_WIDGET_SET_FLAGS(w, GTK_CAN_DEFAULT);

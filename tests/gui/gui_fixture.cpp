@@ -13,6 +13,7 @@ void GuiTest::SetUp() {
     stubs->add("xterm", "sh -c \"$2\"");
     stubs->addPrinting("dmesg", "");
     stubs->addPrinting("groups", "tester dialout\n");
+    stubs->add("sudo");
     if (!startManually) startProgram();
 }
 

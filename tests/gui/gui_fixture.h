@@ -50,7 +50,8 @@ protected:
 
     // The system programs port discovery runs, first on PATH: the terminal
     // runs its command, the kernel log is empty (no test depends on the
-    // machine's serial ports; tests put ports into the table themselves).
+    // machine's serial ports; tests put ports into the table themselves),
+    // sudo does nothing.
     std::unique_ptr<StubPath> stubs;
 
     // Message boxes: recorded, answered from `answers`, else `defaultAnswer`.

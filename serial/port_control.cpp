@@ -17,9 +17,13 @@ namespace {
 constexpr int maxBufferSize = 16 * 1024 * 1024;
 constexpr int minBufferSize = 64;
 
-int slotCount(const AppState& s) { return std::min(s.portSlotCount, static_cast<int>(s.portSlots.size())); }
+int slotCount(const AppState& s) {
+    return std::min(s.portSlotCount, static_cast<int>(s.portSlots.size()));
+}
 
-PortSlot& slotAt(AppState& s, int index) { return s.portSlots[static_cast<std::size_t>(index)]; }
+PortSlot& slotAt(AppState& s, int index) {
+    return s.portSlots[static_cast<std::size_t>(index)];
+}
 
 void warn(App& app, WindowId owner, const std::string& text) {
     app.ui.showMessage(owner, "Parlotek", text, IconWarning, ButtonsOk);
@@ -35,7 +39,9 @@ void portRow(App& app, std::string_view keyword, int index, std::string_view sta
     protocolOutput(app, text, -1);
 }
 
-bool programWindowExists(const App& app) { return app.ui.windowExists(WindowId::ProgramWindow); }
+bool programWindowExists(const App& app) {
+    return app.ui.windowExists(WindowId::ProgramWindow);
+}
 
 // The program window's port display: its toggle and the label naming the
 // current port.
@@ -58,7 +64,9 @@ std::string lineParameter(const App& app) {
 }
 
 // A parameter of blanks and tabs only counts as empty.
-bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+bool blank(std::string_view text) {
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
 
 bool chosen(int choice, const std::vector<std::string>& entries) {
     return choice >= 0 && choice < static_cast<int>(entries.size());
@@ -89,7 +97,8 @@ DeviceSettings settingsFromPage(const DevicePage& d) {
     s.deviceType = d.deviceType;
     s.baudRate = parseInt(entryText(d.baudChoice, SettingsModel::baudRateEntries()));
     s.dataBits = parseInt(entryText(d.dataBitsChoice, SettingsModel::dataBitsEntries()));
-    s.stopBits = static_cast<float>(parseNumber(entryText(d.stopBitsChoice, SettingsModel::stopBitsEntries())));
+    s.stopBits =
+        static_cast<float>(parseNumber(entryText(d.stopBitsChoice, SettingsModel::stopBitsEntries())));
     s.parity = d.parityChoice;
     s.handshake = d.handshakeChoice;
     s.inBufferSize = parseInt(d.inBuffer);
@@ -127,8 +136,9 @@ void initialisePort(App& app) {
     s.currentSlot = inTable ? number : -1;
 
     if (!devicePageComplete(page)) {
-        warn(app, WindowId::SettingsWindow,
-             "Die Geräte COM- oder Schnittstellen-\nEinstellungen sind nicht vollständig.\nBitte ausfüllen oder laden!"_l9);
+        warn(
+            app, WindowId::SettingsWindow,
+            "Die Geräte COM- oder Schnittstellen-\nEinstellungen sind nicht vollständig.\nBitte ausfüllen oder laden!"_l9);
         return;
     }
     if (s.currentSlot < 0) {
@@ -142,8 +152,9 @@ void initialisePort(App& app) {
     try {
         buffer.assign(static_cast<std::size_t>(parseInt(page.inBuffer)), '\0');
     } catch (const std::bad_alloc&) {
-        warn(app, WindowId::SettingsWindow,
-             "Die Geräte COM- oder Schnittstellen-\nEinstellungen sind nicht vollständig.\nBitte ausfüllen oder laden!"_l9);
+        warn(
+            app, WindowId::SettingsWindow,
+            "Die Geräte COM- oder Schnittstellen-\nEinstellungen sind nicht vollständig.\nBitte ausfüllen oder laden!"_l9);
         return;
     }
 
@@ -189,7 +200,8 @@ void openPort(App& app, int index) {
         return;
     }
     if (index == -1) {
-        for (int i = 0; i < s.portSlotCount; ++i) openPort(app, i);
+        for (int i = 0; i < s.portSlotCount; ++i)
+            openPort(app, i);
         refreshPortLabels(app, false);
         return;
     }
@@ -202,8 +214,9 @@ void openPort(App& app, int index) {
     } else {
         PortSlot& slot = slotAt(s, index);
         const DeviceSettings& d = slot.settings;
-        const int fd = app.serial.serialOpen(slot.portNumber, "/dev/" + slot.deviceName, d.baudRate, d.parity,
-                                             d.dataBits, d.stopBits, d.handshake, d.inBufferSize, d.outBufferSize);
+        const int fd =
+            app.serial.serialOpen(slot.portNumber, "/dev/" + slot.deviceName, d.baudRate, d.parity,
+                                  d.dataBits, d.stopBits, d.handshake, d.inBufferSize, d.outBufferSize);
         if (fd == 0) {
             portRow(app, "OpenPort", index, " not Ok");
         } else {
@@ -228,7 +241,8 @@ void closePort(App& app, int number) {
         return;
     }
     if (number == -1) {
-        for (int i = 0; i < s.portSlotCount; ++i) closePort(app, i);
+        for (int i = 0; i < s.portSlotCount; ++i)
+            closePort(app, i);
         refreshPortLabels(app, false);
         return;
     }

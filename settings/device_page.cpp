@@ -50,8 +50,10 @@ void showDevice(DevicePage& d, const PortSlot& slot) {
     d.deviceType = s.deviceType;
     d.portTag = slot.tag;
     d.baudChoice = entryWithText(SettingsModel::baudRateEntries(), std::to_string(s.baudRate), d.baudChoice);
-    d.dataBitsChoice = entryWithText(SettingsModel::dataBitsEntries(), std::to_string(s.dataBits), d.dataBitsChoice);
-    d.stopBitsChoice = entryWithText(SettingsModel::stopBitsEntries(), formatNumber(s.stopBits), d.stopBitsChoice);
+    d.dataBitsChoice =
+        entryWithText(SettingsModel::dataBitsEntries(), std::to_string(s.dataBits), d.dataBitsChoice);
+    d.stopBitsChoice =
+        entryWithText(SettingsModel::stopBitsEntries(), formatNumber(s.stopBits), d.stopBitsChoice);
     d.parityChoice = entryWithNumber(SettingsModel::parityEntries(), s.parity);
     d.handshakeChoice = entryWithNumber(SettingsModel::handshakeEntries(), s.handshake);
     d.inBuffer = std::to_string(s.inBufferSize);

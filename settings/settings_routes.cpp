@@ -14,7 +14,9 @@ namespace pk {
 
 namespace {
 
-bool running(const App& app) { return app.state.run.running; }
+bool running(const App& app) {
+    return app.state.run.running;
+}
 
 void loadDevice(App& app) {
     if (loadDeviceSettingsFile(app) == LoadResult::NoPort) app.settings.portChoiceFocusRequested.emit();
@@ -62,13 +64,16 @@ void installSettingsRoutes(App& app) {
     t.on(K::Gadget, SettingsLoadDevice, [a](const Event&) { loadDevice(*a); })
         .on(K::Gadget, SettingsSaveDevice, [a](const Event&) { saveDeviceSettingsFile(*a); })
         .on(K::Gadget, SettingsApplyPort, [a](const Event&) { initialisePort(*a); })
-        .on(K::Gadget, SettingsPortChoice, [a](const Event&) { showPortSettings(*a, a->settings.device.portChoice); })
-        .on(K::Gadget, SettingsAuthorise, [a](const Event&) {
-            if (!running(*a)) showPortAccessWindow(*a);
-        })
-        .on(K::Gadget, SettingsRefresh, [a](const Event&) {
-            if (!running(*a)) rediscoverPorts(*a);
-        })
+        .on(K::Gadget, SettingsPortChoice,
+            [a](const Event&) { showPortSettings(*a, a->settings.device.portChoice); })
+        .on(K::Gadget, SettingsAuthorise,
+            [a](const Event&) {
+                if (!running(*a)) showPortAccessWindow(*a);
+            })
+        .on(K::Gadget, SettingsRefresh,
+            [a](const Event&) {
+                if (!running(*a)) rediscoverPorts(*a);
+            })
         // The dependent fields follow their check boxes; showing them anew
         // is all there is to do.
         .on(K::Gadget, SettingsSubStrings, refresh)
@@ -90,19 +95,23 @@ void installSettingsRoutes(App& app) {
         .on(K::Gadget, SettingsAutoLoadProgram, refresh)
         .on(K::Gadget, SettingsChooseCommandFile,
             [a](const Event&) { chooseAutoLoadFile(*a, WindowId::CommandListWindow); })
-        .on(K::Gadget, SettingsChooseProgramFile, [a](const Event&) { chooseAutoLoadFile(*a, WindowId::ProgramWindow); });
+        .on(K::Gadget, SettingsChooseProgramFile,
+            [a](const Event&) { chooseAutoLoadFile(*a, WindowId::ProgramWindow); });
     // shortcuts act by page
-    t.on(K::Menu, SettingsKeyCtrlO, [a, onPage](const Event&) {
-         if (onPage(0)) loadDevice(*a);
-     })
-        .on(K::Menu, SettingsKeyCtrlS, [a, onPage](const Event&) {
-            if (onPage(0)) saveDeviceSettingsFile(*a);
-        })
+    t.on(K::Menu, SettingsKeyCtrlO,
+         [a, onPage](const Event&) {
+             if (onPage(0)) loadDevice(*a);
+         })
+        .on(K::Menu, SettingsKeyCtrlS,
+            [a, onPage](const Event&) {
+                if (onPage(0)) saveDeviceSettingsFile(*a);
+            })
         .on(K::Menu, SettingsKeyReturn, [a, onPage](const Event&) {
             if (onPage(0))
                 initialisePort(*a);
             else if (onPage(1))
-                a->loop.post(Event{WindowId::SettingsWindow, EventKind::Gadget, SettingsApplyProtocol, Subtype::Click});
+                a->loop.post(Event{WindowId::SettingsWindow, EventKind::Gadget, SettingsApplyProtocol,
+                                   Subtype::Click});
         });
 }
 
@@ -128,8 +137,10 @@ void installPortAccessRoutes(App& app) {
                 showPortSettings(x, x.state.currentSlot);
             }))
         .on(K::CloseRequest, [a, w](const Event&) {
-            if (running(*a)) a->ui.hideWindow(w);
-            else closePortAccessWindow(*a);
+            if (running(*a))
+                a->ui.hideWindow(w);
+            else
+                closePortAccessWindow(*a);
         });
 }
 

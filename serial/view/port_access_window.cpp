@@ -33,7 +33,8 @@ PortAccessWindow::PortAccessWindow(App& app) : WindowView(app, WindowId::PortAcc
     };
     const Button buttons[] = {
         {"Aktualisieren (Alle)",
-         "Liest alle vorhandenen, direkten und USB-Com-Ports neu ein und listet diese.", AccessRefreshAll, 40},
+         "Liest alle vorhandenen, direkten und USB-Com-Ports neu ein und listet diese.", AccessRefreshAll,
+         40},
         {"dto. nur mit Zugriff",
          "Liest alle freigeschalteten, direkten und USB-Com-Ports neu ein und listet diese.",
          AccessRefreshWithAccess, 68},
@@ -73,7 +74,9 @@ PortAccessWindow::PortAccessWindow(App& app) : WindowView(app, WindowId::PortAcc
     showSelection();
 }
 
-void PortAccessWindow::showStatus() { ui::setLabelText(status_, app_.portAccess.status()); }
+void PortAccessWindow::showStatus() {
+    ui::setLabelText(status_, app_.portAccess.status());
+}
 
 void PortAccessWindow::showSelection() {
     const bool enabled = app_.portAccess.authorisationEnabled();

@@ -12,7 +12,7 @@
 namespace pk {
 
 class PortAccessWindow : public ui::WindowView {
-public:
+  public:
     explicit PortAccessWindow(App& app);
 
     ui::ListView& list() { return *list_; }
@@ -20,7 +20,7 @@ public:
     GtkWidget* grantButton() const { return grant_; }
     GtkWidget* revokeButton() const { return revoke_; }
 
-private:
+  private:
     void showStatus();
     void showSelection();
 

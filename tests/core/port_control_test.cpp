@@ -26,7 +26,9 @@ const std::string incomplete =
     "Die Geräte COM- oder Schnittstellen-\nEinstellungen sind nicht vollständig.\nBitte ausfüllen oder laden!"_l9;
 
 // The device name of a device path, as the port table holds it.
-std::string nameOf(const std::string& path) { return path.substr(std::string("/dev/").size()); }
+std::string nameOf(const std::string& path) {
+    return path.substr(std::string("/dev/").size());
+}
 
 class PortControl : public ::testing::Test {
   protected:
@@ -37,7 +39,8 @@ class PortControl : public ::testing::Test {
             ASSERT_TRUE(ptys.back()->ok());
         }
         std::vector<std::string> names;
-        for (const auto& p : ptys) names.push_back(nameOf(p->slavePath()));
+        for (const auto& p : ptys)
+            names.push_back(nameOf(p->slavePath()));
         setTable(names);
     }
     void setTable(const std::vector<std::string>& names) {
@@ -89,7 +92,8 @@ class PortControl : public ::testing::Test {
 
     Rows rows() const {
         Rows out;
-        for (int r = 0; r < app.protocol.rowCount(); ++r) out.push_back(app.protocol.rowCells(r));
+        for (int r = 0; r < app.protocol.rowCount(); ++r)
+            out.push_back(app.protocol.rowCells(r));
         return out;
     }
     const PortSlot& slot(int i) const { return app.state.portSlots[std::size_t(i)]; }
@@ -101,7 +105,9 @@ class PortControl : public ::testing::Test {
     std::vector<std::unique_ptr<test::PtyPair>> ptys;
 };
 
-Cells portRow(const std::string& keyword, const std::string& status) { return {keyword, "", "", status}; }
+Cells portRow(const std::string& keyword, const std::string& status) {
+    return {keyword, "", "", status};
+}
 
 // Reads what the device answers on port 0, up to a carriage return.
 std::string answer(SerialPortLayer& serial, int port) {
@@ -280,7 +286,8 @@ TEST_F(PortControl, AssigningAgainReopensWithTheNewSettings) {
     EXPECT_EQ(slot(0).settings.baudRate, 19200);
     termios attributes = ptys[0]->slaveAttributes();
     EXPECT_EQ(cfgetospeed(&attributes), B19200);
-    EXPECT_EQ(rows(), (Rows{portRow("OpenPort", "#0 Ok"), portRow("CloseCom", "#0 Ok"), portRow("OpenPort", "#0 Ok")}));
+    EXPECT_EQ(rows(), (Rows{portRow("OpenPort", "#0 Ok"), portRow("CloseCom", "#0 Ok"),
+                            portRow("OpenPort", "#0 Ok")}));
 }
 
 TEST_F(PortControl, OpenPortParameters) {
@@ -390,9 +397,10 @@ TEST_F(PortControl, ChangePortFromTheProgram) {
     changePort(app, -1);
     EXPECT_EQ(app.state.currentSlot, 2);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, "Der angegebene Port 5 liegt nicht zwischen 0 und 2!\nDie Portnummer wurde zur "
-                                   "Sicherheit in den Gültigkeitsbereich geändert.\nDas Programm könnte nicht "
-                                   "funktionieren!"_l9);
+    EXPECT_EQ(ui.messages[0].text,
+              "Der angegebene Port 5 liegt nicht zwischen 0 und 2!\nDie Portnummer wurde zur "
+              "Sicherheit in den Gültigkeitsbereich geändert.\nDas Programm könnte nicht "
+              "funktionieren!"_l9);
     EXPECT_EQ(ui.messages[0].owner, WindowId::ProgramWindow);
     EXPECT_EQ(app.programControls.portLabel, slot(2).deviceName);
 

@@ -34,7 +34,9 @@ class SettingsRoutes : public ::testing::Test {
         stubs.add("ls", "echo \"crw-rw---- 1 root dialout 4, 64 Jan  1 00:00 $2\"");
     }
 
-    void click(int item) { app.loop.dispatch(Event{WindowId::SettingsWindow, EventKind::Gadget, item, Subtype::Click}); }
+    void click(int item) {
+        app.loop.dispatch(Event{WindowId::SettingsWindow, EventKind::Gadget, item, Subtype::Click});
+    }
     void key(int item) { app.loop.dispatch(Event{WindowId::SettingsWindow, EventKind::Menu, item}); }
     void accessClick(int item) {
         app.loop.dispatch(Event{WindowId::PortAccessWindow, EventKind::Gadget, item, Subtype::Click});
@@ -168,7 +170,8 @@ TEST_F(SettingsRoutes, RefreshRediscoversAndShowsTheCurrentPort) {
 TEST_F(SettingsRoutes, ChoosingAPortShowsItsSettings) {
     twoPorts();
     app.settings.device.portChoice = 1;
-    app.loop.dispatch(Event{WindowId::SettingsWindow, EventKind::Gadget, SettingsPortChoice, Subtype::Change, 1});
+    app.loop.dispatch(
+        Event{WindowId::SettingsWindow, EventKind::Gadget, SettingsPortChoice, Subtype::Change, 1});
     EXPECT_EQ(app.settings.device.portNumber, "1");
 }
 

@@ -25,7 +25,14 @@ cat > "$work/stubs/xterm" <<'STUB'
 exec sh -c "$*"
 STUB
 printf '#!/bin/sh\necho "[    0.900000] 00:05: ttyS99 at I/O 0x3f8 (irq = 4) is a 16550A"\n' > "$work/stubs/dmesg"
-printf '#!/bin/sh\necho "crw-rw---- 1 root dialout 4, 99 Jan  1 00:00 $2"\n' > "$work/stubs/ls"
+cat > "$work/stubs/ls" <<'STUB'
+#!/bin/sh
+if [ "$*" = "-l /dev/ttyS99" ]; then
+    echo "crw-rw---- 1 root dialout 4, 99 Jan  1 00:00 /dev/ttyS99"
+else
+    exec /bin/ls "$@"
+fi
+STUB
 printf '#!/bin/sh\necho "$(id -un) dialout"\n' > "$work/stubs/groups"
 chmod +x "$work/stubs"/*
 export PATH="$work/stubs:$PATH" HOME="$work/home"

@@ -9,8 +9,10 @@ namespace pk::test {
 namespace {
 
 class PortAccessGui : public GuiTest {
-protected:
-    PortAccessWindow& access() { return *static_cast<PortAccessWindow*>(gui->ui.view(WindowId::PortAccessWindow)); }
+  protected:
+    PortAccessWindow& access() {
+        return *static_cast<PortAccessWindow*>(gui->ui.view(WindowId::PortAccessWindow));
+    }
     GtkWidget* button(const std::string& latin9) {
         GtkWidget* b = findButton(access().window(), toUtf8(latin9));
         EXPECT_NE(b, nullptr) << latin9;
@@ -27,9 +29,9 @@ protected:
     void twoPorts() {
         stubs->addPrinting("dmesg", "[ 0.9] 00:05: ttyS0 at I/O 0x3f8 (irq = 4) is a 16550A\n"
                                     "[ 12.3] usb 2-1: pl2303 converter now attached to ttyUSB0\n");
-        std::string listing = stubs->writeFile("listing.txt",
-                                               "crw------- 1 root root 4, 64 Jan  1 00:00 /dev/ttyS0\n"
-                                               "crw-rw-rw- 1 root dialout 188, 0 Jan  1 00:00 /dev/ttyUSB0\n");
+        std::string listing =
+            stubs->writeFile("listing.txt", "crw------- 1 root root 4, 64 Jan  1 00:00 /dev/ttyS0\n"
+                                            "crw-rw-rw- 1 root dialout 188, 0 Jan  1 00:00 /dev/ttyUSB0\n");
         stubs->add("ls", "grep -- \" $2\\$\" '" + listing + "' || true");
         stubs->addPrinting("groups", "tester\n");
     }
@@ -39,7 +41,8 @@ TEST_F(PortAccessGui, BuiltHiddenShownByTheSettingsIcon) {
     EXPECT_TRUE(gui->ui.windowExists(WindowId::PortAccessWindow));
     EXPECT_FALSE(windowShown(WindowId::PortAccessWindow));
     ASSERT_EQ(startupMessages.size(), 1u) << "the empty kernel log names no port";
-    EXPECT_EQ(startupMessages[0].text.rfind("Auf dem Rechner wurde keine COM-Schnittstelle gefunden!", 0), 0u);
+    EXPECT_EQ(startupMessages[0].text.rfind("Auf dem Rechner wurde keine COM-Schnittstelle gefunden!", 0),
+              0u);
 
     gui->ui.toggleWindow(WindowId::SettingsWindow);
     auto& settings = *static_cast<SettingsWindow*>(gui->ui.view(WindowId::SettingsWindow));
@@ -52,7 +55,9 @@ TEST_F(PortAccessGui, BuiltHiddenShownByTheSettingsIcon) {
     gtk_window_get_size(w, &width, &height);
     EXPECT_EQ(width, 490);
     EXPECT_EQ(height, 200);
-    EXPECT_NE(gtk_test_find_label(access().window(), toUtf8("Zugriffsverwaltung für vorhandene serielle Schnittstellen ..."_l9).c_str()),
+    EXPECT_NE(gtk_test_find_label(
+                  access().window(),
+                  toUtf8("Zugriffsverwaltung für vorhandene serielle Schnittstellen ..."_l9).c_str()),
               nullptr);
 
     GtkTreeView* tree = access().list().treeView();
@@ -71,19 +76,23 @@ TEST_F(PortAccessGui, BuiltHiddenShownByTheSettingsIcon) {
         std::string text, tooltip;
         bool focusOnClick;
     } buttons[] = {
-        {"Aktualisieren (Alle)", "Liest alle vorhandenen, direkten und USB-Com-Ports neu ein und listet diese.", false},
-        {"dto. nur mit Zugriff", "Liest alle freigeschalteten, direkten und USB-Com-Ports neu ein und listet diese.",
-         false},
+        {"Aktualisieren (Alle)",
+         "Liest alle vorhandenen, direkten und USB-Com-Ports neu ein und listet diese.", false},
+        {"dto. nur mit Zugriff",
+         "Liest alle freigeschalteten, direkten und USB-Com-Ports neu ein und listet diese.", false},
         {"Sel. Ports autorisieren",
-         "Alle selektierten, nicht freigeschaltenen Com-Ports können per Sudo-Passwort für den aktuellen User "
+         "Alle selektierten, nicht freigeschaltenen Com-Ports können per Sudo-Passwort für den aktuellen "
+         "User "
          "freigegeben werden."_l9,
          false},
         {"Sel. Ports unautorisieren",
-         "Alle selektierten, für den User freigeschaltenen Com-Ports können per Sudo-Passwort wieder gesperrt "
+         "Alle selektierten, für den User freigeschaltenen Com-Ports können per Sudo-Passwort wieder "
+         "gesperrt "
          "werden."_l9,
          false},
         {"Einstellung übernehmen"_l9,
-         "Aktuell freigeschaltete Ports werden nach Parlotek übernommen (entspricht dem Lupen-Symbol in Settings!). "
+         "Aktuell freigeschaltete Ports werden nach Parlotek übernommen (entspricht dem Lupen-Symbol in "
+         "Settings!). "
          "Danach dort die Geräteeinstellungen den Ports neu zuteilen."_l9,
          true},
     };
@@ -105,7 +114,8 @@ TEST_F(PortAccessGui, ListSelectionAuthorisationAndClosing) {
     click(button("Aktualisieren (Alle)"));
     ASSERT_EQ(app().portAccess.rowCount(), 2);
     EXPECT_EQ(app().portAccess.rowCells(0), (std::vector<std::string>{"ttyS0", "serial", "no"}));
-    EXPECT_EQ(app().portAccess.rowCells(1), (std::vector<std::string>{"ttyUSB0", "usb 2-1: pl2303", loginName()}));
+    EXPECT_EQ(app().portAccess.rowCells(1),
+              (std::vector<std::string>{"ttyUSB0", "usb 2-1: pl2303", loginName()}));
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(access().statusLabel())), "Anzeige: alle vorhandenen");
 
     // Choosing rows enables the two authorisation buttons.

@@ -5,6 +5,8 @@
 #include "lists/list_files.h"
 #include "lists/list_routes.h"
 #include "protocol/autosave.h"
+#include "serial/port_control.h"
+#include "settings/settings_routes.h"
 
 #include <glib.h>
 
@@ -62,6 +64,7 @@ void installRoutes(App& app) {
     installShellRoutes(app);
     installListRoutes(app);
     initProtocol(app);
+    installPortRoutes(app);
 }
 
 void requestQuit(App& app) {
@@ -112,11 +115,15 @@ std::string tempDirTooltip(const std::string& tempDir) {
 
 void shutdown(App& app) {
     AppState& s = app.state;
+    closePort(app, -1);
+    for (PortSlot& slot : s.portSlots) std::vector<char>().swap(slot.rxBuffer);
     app.loop.stopTimer(WindowId::ProgramWindow, RunTimer);
     app.loop.stopTimer(WindowId::ProtocolWindow, AutosaveTimer);
-    for (PortSlot& slot : s.portSlots) std::vector<char>().swap(slot.rxBuffer);
     if (s.helpViewer.running()) s.helpViewer.kill();
     s.helpViewer.release();
+    // Whatever closePort could not reach (no port current, or a port moved
+    // by a rescan) is closed by the serial layer.
+    app.serial.serialCloseAll();
 }
 
 } // namespace pk

@@ -130,6 +130,9 @@ public:
     // The window (and anything else that shows options) listens here.
     Signal<> changed;
     void notify() { changed.emit(); }
+    // The window moves the keyboard focus to the "COM-Port:" drop-down
+    // (loading device settings needs a port chosen first).
+    Signal<> portChoiceFocusRequested;
 };
 
 } // namespace pk

@@ -9,6 +9,8 @@
 #include "lists/view/command_list_window.h"
 #include "lists/view/program_window.h"
 #include "protocol/view/protocol_window.h"
+#include "serial/device_settings_file.h"
+#include "serial/port_discovery.h"
 #include "serial/view/port_access_window.h"
 #include "settings/view/settings_window.h"
 #include "ui/images.h"
@@ -72,9 +74,14 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
     registerWindows();
     installRoutes(app);
     ui.toggleWindow(WindowId::MainWindow);
+    checkTerminal(app);
     ui.build(WindowId::PortAccessWindow);
-    // 7: settings window and program info editor, both hidden
+    // 6: the serial ports of the machine, those the user may open
+    discoverPorts(app, true);
+    // 7: settings window (showing the port table) and program info editor,
+    // both hidden
     ui.build(WindowId::SettingsWindow);
+    refreshPortLabels(app, true);
     ui.build(WindowId::ProgramInfoEditor);
     // 8: deferred start-up in 400 ms
     startStartupTimer(app);

@@ -63,6 +63,9 @@ SettingsWindow::SettingsWindow(App& app, GtkWindow* mainWindow)
     gtk_widget_show_all(notebook_);
     if (GtkWidget* debug = gadget("Debugausgabe")) gtk_widget_hide(debug);
     changed_ = app.settings.changed.connect([this] { refresh(); });
+    // A drop-down takes the focus through the button inside it.
+    focus_ = app.settings.portChoiceFocusRequested.connect(
+        [this] { gtk_widget_mnemonic_activate(portChoice_, FALSE); });
     refresh();
 }
 

@@ -52,6 +52,7 @@ private:
     std::vector<std::function<void()>> refreshers_;
     std::map<std::string, GtkWidget*> gadgets_;
     Connection changed_;
+    Connection focus_;
 };
 
 } // namespace pk

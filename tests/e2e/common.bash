@@ -16,13 +16,23 @@ program="$work/program/parlotek"
 cp "$build/parlotek" "$program"
 
 # The program asks the kernel log for serial ports through a terminal; here
-# the terminal just runs the command, and the kernel log is empty.
+# the terminal just runs the command, and the kernel log announces one port
+# that is no real device (nothing opens it), listed as usable by the group
+# dialout.
 cat > "$work/stubs/xterm" <<'STUB'
 #!/bin/sh
 [ "$1" = "-e" ] && shift
 exec sh -c "$*"
 STUB
-printf '#!/bin/sh\nexit 0\n' > "$work/stubs/dmesg"
+printf '#!/bin/sh\necho "[    0.900000] 00:05: ttyS99 at I/O 0x3f8 (irq = 4) is a 16550A"\n' > "$work/stubs/dmesg"
+cat > "$work/stubs/ls" <<'STUB'
+#!/bin/sh
+if [ "$*" = "-l /dev/ttyS99" ]; then
+    echo "crw-rw---- 1 root dialout 4, 99 Jan  1 00:00 /dev/ttyS99"
+else
+    exec /bin/ls "$@"
+fi
+STUB
 printf '#!/bin/sh\necho "$(id -un) dialout"\n' > "$work/stubs/groups"
 chmod +x "$work/stubs"/*
 export PATH="$work/stubs:$PATH" HOME="$work/home"

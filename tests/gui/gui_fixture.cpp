@@ -9,6 +9,11 @@ void GuiTest::SetUp() {
     ASSERT_NE(dir, nullptr);
     directory = std::string(dir) + "/";
     g_free(dir);
+    stubs = std::make_unique<StubPath>();
+    stubs->add("xterm", "sh -c \"$2\"");
+    stubs->addPrinting("dmesg", "");
+    stubs->addPrinting("groups", "tester dialout\n");
+    stubs->add("sudo");
     if (!startManually) startProgram();
 }
 
@@ -24,10 +29,13 @@ void GuiTest::startProgram() {
     };
     gui->start({"parlotek"}, directory, directory);
     pump();
+    startupMessages = std::move(messages);
+    messages.clear();
 }
 
 void GuiTest::TearDown() {
     gui.reset();
+    stubs.reset();
     std::string cmd = "rm -rf '" + directory + "'";
     if (!directory.empty() && directory.find("parlotek-gui-") != std::string::npos) (void)!system(cmd.c_str());
 }

@@ -4,6 +4,7 @@
 
 #include "app/view/gui_app.h"
 #include "tests/support/fake_frontend.h"
+#include "tests/support/stub_path.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -47,8 +48,17 @@ protected:
     std::unique_ptr<GuiApp> gui;
     App& app() { return gui->app; }
 
+    // The system programs port discovery runs, first on PATH: the terminal
+    // runs its command, the kernel log is empty (no test depends on the
+    // machine's serial ports; tests put ports into the table themselves),
+    // sudo does nothing.
+    std::unique_ptr<StubPath> stubs;
+
     // Message boxes: recorded, answered from `answers`, else `defaultAnswer`.
+    // Those of the start-up (such as "no serial port found") are moved to
+    // startupMessages once the program has started.
     std::vector<RecordedMessage> messages;
+    std::vector<RecordedMessage> startupMessages;
     std::deque<int> answers;
     int defaultAnswer = ResultNo;
 };

@@ -45,6 +45,9 @@ std::string protocolPauseText(const App& app, int kind) {
 
 void protocolOutput(App& app, std::string_view text, int kind, std::string_view extra) {
     if (app.state.currentSlot < 0) return;
+    // Once quitting is confirmed nobody sees the protocol any more: closing
+    // the ports at exit must not open (or build) windows to record it.
+    if (app.state.quitRequested) return;
     switch (app.state.protocolMode) {
     case ProtocolList: addListRow(app, text, kind, extra); break;
     case ProtocolTable: tableOutput(app, text, kind); break;

@@ -500,9 +500,14 @@ TEST_F(PortControl, ShutdownClosesEveryPortAndFreesTheBuffers) {
     ASSERT_GT(app.serial.serialOpen(7, ptys[2]->slavePath(), 9600, 0, 8, 1.0f, 0, 64, 64), 0);
     app.protocol.clear();
 
+    // After a confirmed quit the closing rows are no longer recorded, so no
+    // window is opened for them on the way out.
+    app.state.quitRequested = 1;
+    ui.visible.clear();
     shutdown(app);
     EXPECT_FALSE(open(0) || open(1) || open(7));
-    EXPECT_EQ(rows(), (Rows{portRow("CloseCom", "#0 Ok"), portRow("CloseCom", "#1 Ok")}));
+    EXPECT_EQ(rows(), Rows{});
+    EXPECT_TRUE(ui.visible.empty());
     EXPECT_TRUE(slot(0).rxBuffer.empty() && slot(1).rxBuffer.empty());
 }
 

@@ -1,6 +1,7 @@
 #include "app/view/gui_app.h"
 
 #include "app/config.h"
+#include "app/demo.h"
 #include "app/startup.h"
 #include "app/text.h"
 #include "app/view/about_window.h"
@@ -95,6 +96,15 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
         g_warning("cannot change to the program directory %s", app.state.programDir.c_str());
     // 11: the configuration file places and opens the windows
     loadConfig(app);
+    // --demo: a simulated instrument as the current port, the sample lists.
+    for (const std::string& a : app.state.arguments) {
+        if (a != "--demo") continue;
+        demoInstrument_ = startSimulatedInstrument(app);
+        if (demoInstrument_) {
+            setUpDemo(app, *demoInstrument_);
+            openWindow(ui, WindowId::ProgramWindow);
+        }
+    }
 }
 
 void GuiApp::run() {
@@ -118,6 +128,7 @@ void GuiApp::stop() {
     // writes it, while its windows still exist.
     saveConfig(app);
     shutdown(app);
+    demoInstrument_.reset();
 }
 
 int runGui(int argc, char** argv) {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "app/app.h"
+#include "serial/simulated_instrument.h"
 #include "ui/gtk_frontend.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,7 @@ private:
     void registerWindows();
     void readDesktops();
     bool stopped_ = false;
+    std::unique_ptr<SimulatedInstrument> demoInstrument_; // with --demo
 };
 
 // main() of the GUI program.

@@ -5,6 +5,7 @@
 #include "lists/list_files.h"
 #include "lists/list_routes.h"
 #include "protocol/autosave.h"
+#include "run/run_engine.h"
 
 #include <glib.h>
 
@@ -61,6 +62,7 @@ void installRoutes(App& app) {
     installShellRoutes(app);
     installListRoutes(app);
     initProtocol(app);
+    installRunEngine(app);
 }
 
 void requestQuit(App& app) {

@@ -9,6 +9,7 @@
 #include "lists/view/command_list_window.h"
 #include "lists/view/program_window.h"
 #include "protocol/view/protocol_window.h"
+#include "run/view/pause_info_window.h"
 #include "serial/view/port_access_window.h"
 #include "settings/view/settings_window.h"
 #include "ui/images.h"
@@ -42,6 +43,9 @@ void GuiApp::registerWindows() {
                       true);
     ui.registerWindow(WindowId::ProgramInfoEditor, [this] { return std::make_unique<InfoEditor>(app); }, false);
     ui.registerWindow(WindowId::PortAccessWindow, [this] { return std::make_unique<PortAccessWindow>(app); }, false);
+    ui.pauseInfoFactory = [this](std::string_view text, std::string_view buttonText) -> std::unique_ptr<ui::WindowView> {
+        return std::make_unique<PauseInfoWindow>(app, text, buttonText);
+    };
     ui.visibilityChanged = [this](WindowId id) {
         if (ui.windowExists(WindowId::MainWindow)) mainWindow().syncMainButton(id);
     };

@@ -14,8 +14,12 @@ PortSlot* slotAt(App& app, int slot) {
     return &slots[static_cast<std::size_t>(slot)];
 }
 
-bool listMode(const App& app) { return app.state.protocolMode == ProtocolList; }
-bool tableMode(const App& app) { return app.state.protocolMode == ProtocolTable; }
+bool listMode(const App& app) {
+    return app.state.protocolMode == ProtocolList;
+}
+bool tableMode(const App& app) {
+    return app.state.protocolMode == ProtocolTable;
+}
 
 // Writes a text as it is; the text for the protocol gets " - Return-Err"
 // when the serial layer wrote nothing.
@@ -27,7 +31,8 @@ std::string writeForProtocol(App& app, const PortSlot& s, const std::string& tex
 std::string binaryDigits(int value) {
     if (value <= 0) return "0";
     std::string digits;
-    for (; value > 0; value >>= 1) digits.insert(digits.begin(), char('0' + (value & 1)));
+    for (; value > 0; value >>= 1)
+        digits.insert(digits.begin(), char('0' + (value & 1)));
     return digits;
 }
 
@@ -39,7 +44,9 @@ std::string withOutTerminator(std::string_view text, std::string_view terminator
     return out;
 }
 
-char answerEndCharacter(std::string_view inTerminator) { return inTerminator.empty() ? '\0' : inTerminator.back(); }
+char answerEndCharacter(std::string_view inTerminator) {
+    return inTerminator.empty() ? '\0' : inTerminator.back();
+}
 
 Answer readTerminated(App& app, int slot, bool retries) {
     Answer answer;
@@ -63,8 +70,10 @@ Answer readTerminated(App& app, int slot, bool retries) {
                 break;
             }
             byte = *into;
-            if (byte == end) ended = true;
-            else answer.text += byte;
+            if (byte == end)
+                ended = true;
+            else
+                answer.text += byte;
         } while (!ended && answer.text.size() <= maxChars);
 
         if (ended) {
@@ -147,8 +156,10 @@ std::string readAnswer(App& app, int slot) {
         const std::string repeatText = answer.repeats > 0 ? std::to_string(answer.repeats) + "x " : "";
         if (s->settings.subStrings) {
             for (const std::string& piece : split(answer.text, s->settings.subTerminator)) {
-                if (listMode(app)) protocolOutput(app, "Return:\n" + piece, KindAnswer);
-                else if (tableMode(app)) protocolOutput(app, piece, KindAnswer);
+                if (listMode(app))
+                    protocolOutput(app, "Return:\n" + piece, KindAnswer);
+                else if (tableMode(app))
+                    protocolOutput(app, piece, KindAnswer);
             }
         } else if (listMode(app)) {
             std::string shown = answer.text;

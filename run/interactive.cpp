@@ -7,14 +7,16 @@
 
 namespace pk {
 
-std::string pauseInfoButtonText() { return "Schließen und weiter"_l9; }
+std::string pauseInfoButtonText() {
+    return "Schließen und weiter"_l9;
+}
 
 int messageBoxCommand(App& app) {
     const std::string text = app.program.cell(app.state.run.nextLine, Program::ColSendString);
     if (text.empty()) return 0;
     if (countOccurrences(text, ",") != 1) {
-        app.ui.showMessage(WindowId::ProgramWindow, "Parlotek", "2 Parameter nötig: \n<Dialogtext>;<Icontyp>"_l9,
-                           IconInformation, ButtonsOk);
+        app.ui.showMessage(WindowId::ProgramWindow, "Parlotek",
+                           "2 Parameter nötig: \n<Dialogtext>;<Icontyp>"_l9, IconInformation, ButtonsOk);
         return 0;
     }
     const std::size_t comma = text.find(',');
@@ -48,10 +50,17 @@ void closePauseInfo(App& app) {
 void beepCommand(App& app) {
     std::vector<std::string> argv;
     switch (app.settings.application.beeps) {
-    case 1: argv = {"beep"}; break;
-    case 2: argv = {"beep", "-f", "440", "-l", "60"}; break;
-    case 3: argv = {"beep", "-f", "261", "-l", "20"}; break;
-    default: return; // "Aus"
+    case 1:
+        argv = {"beep"};
+        break;
+    case 2:
+        argv = {"beep", "-f", "440", "-l", "60"};
+        break;
+    case 3:
+        argv = {"beep", "-f", "261", "-l", "20"};
+        break;
+    default:
+        return; // "Aus"
     }
     // Not waited for; when it cannot be started the beep is silence.
     startProcess(argv);

@@ -11,7 +11,7 @@ namespace pk {
 
 // Gadgets and shortcuts of the pause info window.
 enum PauseInfoItem : int {
-    PauseInfoButton = 1,     // its one button
+    PauseInfoButton = 1,      // its one button
     PauseInfoKeyReturn = 101, // Return
     PauseInfoKeyEscape,       // Escape
 };

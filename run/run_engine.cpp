@@ -24,15 +24,22 @@ void warn(App& app, std::string_view title, const std::string& text) {
     app.ui.showMessage(programWindow, title, text, IconWarning, ButtonsOk);
 }
 
-void startRunTimer(App& app, int periodMs) { app.loop.startTimer(programWindow, RunTimer, std::max(1, periodMs)); }
-void stopRunTimer(App& app) { app.loop.stopTimer(programWindow, RunTimer); }
+void startRunTimer(App& app, int periodMs) {
+    app.loop.startTimer(programWindow, RunTimer, std::max(1, periodMs));
+}
+void stopRunTimer(App& app) {
+    app.loop.stopTimer(programWindow, RunTimer);
+}
 
 // The pause of a program line (normalised by the preparation).
-int linePause(const App& app, int line) { return parseInt(app.program.cell(line, Program::ColPause)); }
+int linePause(const App& app, int line) {
+    return parseInt(app.program.cell(line, Program::ColPause));
+}
 
 bool slotOpen(const App& app, int slot) {
     const std::vector<PortSlot>& slots = app.state.portSlots;
-    return slot >= 0 && slot < static_cast<int>(slots.size()) && slots[static_cast<std::size_t>(slot)].isOpen != 0;
+    return slot >= 0 && slot < static_cast<int>(slots.size()) &&
+           slots[static_cast<std::size_t>(slot)].isOpen != 0;
 }
 
 int answerDelay(const App& app, int slot) {
@@ -46,7 +53,15 @@ void setBackground(Program& program, int first, int last, Colour colour) {
         program.setRowBackground(line, colour);
 }
 
-void postProgramClick(App& app, int item) { app.loop.post(Event{programWindow, EventKind::Menu, item}); }
+// Removes the execution mark: the cell gets the row's background again.
+void unmark(Program& program, int line) {
+    program.setCellBackground(line, Program::ColSendString,
+                              program.cellStyle(line, Program::ColKind).background);
+}
+
+void postProgramClick(App& app, int item) {
+    app.loop.post(Event{programWindow, EventKind::Menu, item});
+}
 
 // The lines of a single-entry run: the port command that opens the way
 // above the selected line, the line itself, the last closing port command
@@ -150,8 +165,12 @@ std::string prepareCurrentLine(App& app) {
     return app.program.cell(line, Program::ColSendString);
 }
 
-bool listMode(const App& app) { return app.state.protocolMode == ProtocolList; }
-bool controlRowsWanted(const App& app) { return listMode(app) && app.settings.protocol.listControlCommands; }
+bool listMode(const App& app) {
+    return app.state.protocolMode == ProtocolList;
+}
+bool controlRowsWanted(const App& app) {
+    return listMode(app) && app.settings.protocol.listControlCommands;
+}
 
 } // namespace
 
@@ -161,8 +180,10 @@ void installRunEngine(App& app) {
     h.start = [a] { startRun(*a); };
     h.startSingle = [a] { startSingleEntry(*a); };
     h.pauseToggled = [a](bool pressed) {
-        if (pressed) pauseRun(*a);
-        else resumeRun(*a);
+        if (pressed)
+            pauseRun(*a);
+        else
+            resumeRun(*a);
     };
     h.stop = [a] { stopRun(*a); };
     h.runStep = [a] { runStep(*a); };
@@ -170,19 +191,34 @@ void installRunEngine(App& app) {
     installInteractiveRoutes(app);
 }
 
-void startRun(App& app) {
+namespace {
+
+// What Start and the single-entry start share.
+void beginRun(App& app) {
     RunState& run = app.state.run;
+    unmark(app.program, run.lastLine); // when a run is restarted while it runs
     startRunTimer(app, runStartPeriodMs);
     app.program.requestFocus();
-    app.programControls.pausePressed = false;
     setRunControls(app, true);
     run.nextLine = 0;
     run.running = true;
-    run.paused = false;
     run.begun = false;
     run.replyPending = false;
     run.abortRequested = false; // left over from an earlier run that ended on it
     run.portErrors = 0;
+}
+
+} // namespace
+
+void startRun(App& app) {
+    RunState& run = app.state.run;
+    // A normal run, also when the start button is used during a
+    // single-entry run (the program check has not disabled it there).
+    run.startRow = 0;
+    run.selectionPhase = 0;
+    run.paused = false;
+    app.programControls.pausePressed = false;
+    beginRun(app);
 }
 
 void startSingleEntry(App& app) {
@@ -191,15 +227,7 @@ void startSingleEntry(App& app) {
     RunState& run = app.state.run;
     run.startRow = line;
     run.selectionPhase = 0;
-    startRunTimer(app, runStartPeriodMs);
-    app.program.requestFocus();
-    setRunControls(app, true);
-    run.nextLine = 0;
-    run.running = true;
-    run.begun = false;
-    run.replyPending = false;
-    run.abortRequested = false;
-    run.portErrors = 0;
+    beginRun(app);
 }
 
 void pauseRun(App& app) {
@@ -275,8 +303,7 @@ void runStep(App& app) {
 
     // 5
     if (run.underWay()) {
-        program.setCellBackground(run.lastLine, Program::ColSendString,
-                                  program.cellStyle(run.lastLine, Program::ColKind).background);
+        unmark(program, run.lastLine);
         if (run.abortRequested) run.running = false; // this line still runs, the next step ends
     }
 
@@ -333,9 +360,15 @@ bool executeLine(App& app, int slot, int kind, std::string_view sendString) {
     }
 
     switch (kind) {
-    case KindCommand: sendCommand(app, slot, sendString); break;
-    case KindQuery: sendQuery(app, slot, sendString); break;
-    case KindAnswer: readAnswer(app, slot); break;
+    case KindCommand:
+        sendCommand(app, slot, sendString);
+        break;
+    case KindQuery:
+        sendQuery(app, slot, sendString);
+        break;
+    case KindAnswer:
+        readAnswer(app, slot);
+        break;
     case KindLoop:
         if (has("LOOP ")) loopStart(app);
         break;
@@ -352,8 +385,10 @@ bool executeLine(App& app, int slot, int kind, std::string_view sendString) {
         if (has("WRITE ")) {
             std::string send = prepareCurrentLine(app);
             std::string value = send.size() > 6 ? send.substr(6) : std::string();
-            if (controlRowsWanted(app)) protocolOutput(app, "Write\n\n\n" + value, KindWrite);
-            else if (app.state.protocolMode == ProtocolTable) protocolOutput(app, value, KindWrite);
+            if (controlRowsWanted(app))
+                protocolOutput(app, "Write\n\n\n" + value, KindWrite);
+            else if (app.state.protocolMode == ProtocolTable)
+                protocolOutput(app, value, KindWrite);
         }
         break;
     case KindSetDTR:
@@ -388,7 +423,8 @@ bool executeLine(App& app, int slot, int kind, std::string_view sendString) {
     case KindBeep:
         if (upper == "BEEP") beepCommand(app);
         break;
-    default: break; // `Comment` and anything unknown
+    default:
+        break; // `Comment` and anything unknown
     }
 
     // In a loop the next line is prepared again, so "#LI" and the time
@@ -415,7 +451,8 @@ void loopStart(App& app) {
         loop.index = loop.from;
         if (loop.to >= 65535) warn(app, title, "Schleifenende >= 65535 ist außerhalb des Bereiches!"_l9);
     } else if (run.nextLine != loop.startLine) {
-        warn(app, title, "Es sind keine verschachtelten Schleifen oder\nfreien Schleifenteile erlaubt!\nProgrammabbruch");
+        warn(app, title,
+             "Es sind keine verschachtelten Schleifen oder\nfreien Schleifenteile erlaubt!\nProgrammabbruch");
         run.running = false;
     }
 }
@@ -434,11 +471,14 @@ void loopEnd(App& app, bool endOfRun) {
     const bool overflow = next > INT_MAX || next < INT_MIN;
     loop.index = static_cast<int>(std::clamp<long long>(next, INT_MIN, INT_MAX));
     loop.endLine = run.nextLine;
-    const bool finished = overflow || (loop.step > 0 && loop.index > loop.to) || (loop.step < 0 && loop.index < loop.to);
+    const bool finished =
+        overflow || (loop.step > 0 && loop.index > loop.to) || (loop.step < 0 && loop.index < loop.to);
 
     if (finished || endOfRun) {
-        if (endOfRun) setBackground(program, 0, program.rowCount() - 1, DefaultColour);
-        else setBackground(program, loop.startLine, loop.endLine, DefaultColour);
+        if (endOfRun)
+            setBackground(program, 0, program.rowCount() - 1, DefaultColour);
+        else
+            setBackground(program, loop.startLine, loop.endLine, DefaultColour);
         loop = LoopState{};
         return;
     }

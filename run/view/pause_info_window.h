@@ -10,7 +10,7 @@
 namespace pk {
 
 class PauseInfoWindow : public ui::WindowView {
-public:
+  public:
     static constexpr int width = 440;
     static constexpr Colour background = rgb(255, 255, 223);
 
@@ -26,7 +26,7 @@ public:
     int textHeight() const { return textHeight_; }
     int height() const { return textHeight_ + 60; }
 
-private:
+  private:
     GtkWidget* text_ = nullptr;
     GtkWidget* button_ = nullptr;
     GtkWidget* picture_ = nullptr;

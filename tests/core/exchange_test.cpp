@@ -13,7 +13,7 @@ namespace pk::test {
 namespace {
 
 class Exchange : public DeviceHarness, public ::testing::Test {
-protected:
+  protected:
     // Slot 0 open on the test's pseudo-terminal; app.sleep records the
     // waits instead of sleeping.
     void open(const DeviceSettings& settings = testDevice()) {
@@ -94,16 +94,29 @@ TEST_F(Exchange, AnswersAreReadUpToTheInputTerminator) {
         const char* what;
         std::string inTerminator;
         int inMaxChars;
-        std::string device;           // what waits in the input queue
-        std::string answer;           // what readAnswer returns
-        std::vector<Cells> rows;      // list protocol
-        std::string left;             // still queued afterwards
+        std::string device;      // what waits in the input queue
+        std::string answer;      // what readAnswer returns
+        std::vector<Cells> rows; // list protocol
+        std::string left;        // still queued afterwards
     } cases[] = {
         {"CR LF", "\r\n", 60, "1.234\r\n", "1.234", {{"Return:", "1.234", "", ""}}, ""},
         {"only the first answer", "\r", 60, "1\r2\r", "1", {{"Return:", "1", "", ""}}, "2\r"},
-        {"DEL in front", "\r", 60, "\x7f" "5.0\r", "\x7f" "5.0", {{"Return:", "5.0", "", ""}}, ""},
+        {"DEL in front",
+         "\r",
+         60,
+         "\x7f"
+         "5.0\r",
+         "\x7f"
+         "5.0",
+         {{"Return:", "5.0", "", ""}},
+         ""},
         {"DEL elsewhere stays", "\r", 60, "5\x7f\r", "5\x7f", {{"Return:", "5\x7f", "", ""}}, ""},
-        {"over-long: max + 1 characters", "\r", 4, "123456789\r", "12345", {{"Return:", "12345", "", ""}},
+        {"over-long: max + 1 characters",
+         "\r",
+         4,
+         "123456789\r",
+         "12345",
+         {{"Return:", "12345", "", ""}},
          "6789\r"},
         {"terminator never comes", "\r", 60, "abc", "abc", {{"Return:", "abc", "", "5x "}}, ""},
         {"no answer at all", "\r", 60, "", "", {{"Return:", "", "", "5x "}}, ""},
@@ -300,7 +313,8 @@ TEST(ExchangeWithSim, StatusFortyEightReadsTwoQueueEntriesThenClears) {
         g_usleep(10000);
         std::ifstream in(log);
         received.clear();
-        for (std::string line; std::getline(in, line);) received.push_back(line);
+        for (std::string line; std::getline(in, line);)
+            received.push_back(line);
     }
     EXPECT_EQ(received, (std::vector<std::string>{"FOO;VOLT 5000", "*ESR?", "SYST:ERR?", "SYST:ERR?", "*CLS",
                                                   "VOLT 5", "*ESR?", "SYST:CLE", "VOLT?"}));

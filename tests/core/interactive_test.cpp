@@ -40,36 +40,54 @@ struct Harness {
 TEST(MessageBoxCommand, ParametersDecideWhatIsShown) {
     struct Case {
         std::string sendString;
-        int answer;    // the user's answer to a question box
+        int answer; // the user's answer to a question box
         int result;
         std::vector<RecordedMessage> shown;
     } cases[] = {
-        {"msgbox Fertig,2", ResultNo, ResultNo,
+        {"msgbox Fertig,2",
+         ResultNo,
+         ResultNo,
          {{WindowId::ProgramWindow, "Parlotek", "Fertig", IconQuestion, ButtonsYesNo}}},
-        {"msgbox Fertig,2", ResultClosed, ResultClosed,
+        {"msgbox Fertig,2",
+         ResultClosed,
+         ResultClosed,
          {{WindowId::ProgramWindow, "Parlotek", "Fertig", IconQuestion, ButtonsYesNo}}},
-        {"msgbox Bitte Sonde anschließen,1"_l9, ResultYes, ResultYes,
+        {"msgbox Bitte Sonde anschließen,1"_l9,
+         ResultYes,
+         ResultYes,
          {{WindowId::ProgramWindow, "Parlotek", "Bitte Sonde anschließen"_l9, IconWarning, ButtonsYesNo}}},
-        {"msgbox Info,0", ResultYes, ResultYes,
+        {"msgbox Info,0",
+         ResultYes,
+         ResultYes,
          {{WindowId::ProgramWindow, "Parlotek", "Info", IconInformation, ButtonsYesNo}}},
-        {"MSGBOX Info, 1", ResultYes, ResultYes,
+        {"MSGBOX Info, 1",
+         ResultYes,
+         ResultYes,
          {{WindowId::ProgramWindow, "Parlotek", "Info", IconWarning, ButtonsYesNo}}},
-        {"xxxxxx Seven skipped,0", ResultYes, ResultYes,
+        {"xxxxxx Seven skipped,0",
+         ResultYes,
+         ResultYes,
          {{WindowId::ProgramWindow, "Parlotek", "Seven skipped", IconInformation, ButtonsYesNo}}},
-        {"msgbox <b>Tom & Jerry</b> \"1\" 'a',0", ResultYes, ResultYes,
-         {{WindowId::ProgramWindow, "Parlotek", "&lt;b&gt;Tom &amp; Jerry&lt;/b&gt; &quot;1&quot; &apos;a&apos;",
-           IconInformation, ButtonsYesNo}}},
+        {"msgbox <b>Tom & Jerry</b> \"1\" 'a',0",
+         ResultYes,
+         ResultYes,
+         {{WindowId::ProgramWindow, "Parlotek",
+           "&lt;b&gt;Tom &amp; Jerry&lt;/b&gt; &quot;1&quot; &apos;a&apos;", IconInformation, ButtonsYesNo}}},
         {"msgbox Fertig,3", ResultYes, 0, {}},
         {"msgbox Fertig,-1", ResultYes, 0, {}},
         {"msgbox ,1", ResultYes, 0, {}},
         {"msgbox,1", ResultYes, 0, {}},
         {"", ResultYes, 0, {}},
-        {"msgbox Hallo, Welt,0", ResultYes, 0,
-         {{WindowId::ProgramWindow, "Parlotek", "2 Parameter nötig: \n<Dialogtext>;<Icontyp>"_l9, IconInformation,
-           ButtonsOk}}},
-        {"msgbox Fertig", ResultYes, 0,
-         {{WindowId::ProgramWindow, "Parlotek", "2 Parameter nötig: \n<Dialogtext>;<Icontyp>"_l9, IconInformation,
-           ButtonsOk}}},
+        {"msgbox Hallo, Welt,0",
+         ResultYes,
+         0,
+         {{WindowId::ProgramWindow, "Parlotek", "2 Parameter nötig: \n<Dialogtext>;<Icontyp>"_l9,
+           IconInformation, ButtonsOk}}},
+        {"msgbox Fertig",
+         ResultYes,
+         0,
+         {{WindowId::ProgramWindow, "Parlotek", "2 Parameter nötig: \n<Dialogtext>;<Icontyp>"_l9,
+           IconInformation, ButtonsOk}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sendString);
@@ -89,8 +107,9 @@ TEST(MessageBoxCommand, ParametersDecideWhatIsShown) {
 
 // Records what the clipboard held when a message box came up.
 class ClipboardAtBox : public FakeFrontend {
-public:
-    int showMessage(WindowId owner, std::string_view title, std::string_view text, int icon, int buttons) override {
+  public:
+    int showMessage(WindowId owner, std::string_view title, std::string_view text, int icon,
+                    int buttons) override {
         atBox.push_back(clipboard);
         return FakeFrontend::showMessage(owner, title, text, icon, buttons);
     }
@@ -138,7 +157,7 @@ TEST(MessageBoxCommand, CopiesTheProtocolFirstWhenAsked) {
 // ---- beeps -----------------------------------------------------------------
 
 class Beeps : public ::testing::Test {
-protected:
+  protected:
     Beeps() {
         ui.openAll();
         stubs.add("beep");

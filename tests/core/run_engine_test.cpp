@@ -15,17 +15,20 @@ namespace pk::test {
 namespace {
 
 class RunEngine : public DeviceHarness, public ::testing::Test {
-protected:
+  protected:
     RunEngine() {
         installProgramRoutes(app);
         installRunEngine(app);
         // Every line the engine marks as executing, in order.
         marks_ = app.program.rowsChanged.connect([this](int first, int count) {
             for (int row = first; row < first + count; ++row) {
-                bool marked = app.program.cellStyle(row, Program::ColSendString).background == executionMarkColour;
+                bool marked =
+                    app.program.cellStyle(row, Program::ColSendString).background == executionMarkColour;
                 if (marked && !marked_.count(row)) executed.push_back(row);
-                if (marked) marked_.insert(row);
-                else marked_.erase(row);
+                if (marked)
+                    marked_.insert(row);
+                else
+                    marked_.erase(row);
                 if (app.program.cellStyle(row, Program::ColKind).background == loopHighlightColour)
                     highlighted.insert(row);
             }
@@ -37,15 +40,20 @@ protected:
         ASSERT_TRUE(usePort(pty.slavePath()));
     }
 
-    int add(int kind, std::string_view command, std::string_view parameters = "", std::string_view pause = "10") {
-        return app.program.addRow(std::to_string(kind) + "\n" + std::string(command) + "\n" + std::string(pause) +
-                                  "\n" + std::string(parameters) + "\n");
+    int add(int kind, std::string_view command, std::string_view parameters = "",
+            std::string_view pause = "10") {
+        return app.program.addRow(std::to_string(kind) + "\n" + std::string(command) + "\n" +
+                                  std::string(pause) + "\n" + std::string(parameters) + "\n");
     }
 
     void press(int item) { app.loop.dispatch(Event{WindowId::ProgramWindow, EventKind::Menu, item}); }
     void start() { press(PrgToolStart); }
-    bool ended() const { return !app.state.run.running && !app.loop.timerRunning(WindowId::ProgramWindow, RunTimer); }
-    bool runToEnd() { return runUntil([this] { return ended(); }); }
+    bool ended() const {
+        return !app.state.run.running && !app.loop.timerRunning(WindowId::ProgramWindow, RunTimer);
+    }
+    bool runToEnd() {
+        return runUntil([this] { return ended(); });
+    }
     bool paused() const { return app.state.run.paused; }
     // Dispatches what has been posted.
     void pump() { app.loop.processPending(); }
@@ -57,7 +65,7 @@ protected:
     std::vector<int> executed;
     std::set<int> highlighted;
 
-private:
+  private:
     std::set<int> marked_;
     Connection marks_;
 };
@@ -91,7 +99,7 @@ TEST_F(RunEngine, LoopBodiesRunAtLeastOnce) {
         const char* parameters;
         std::string sent;
     } cases[] = {
-        {"5;1;1", "CMD 5\rEND\r"},        // 5 is already past 1
+        {"5;1;1", "CMD 5\rEND\r"}, // 5 is already past 1
         {"3;1;-1", "CMD 3\rCMD 2\rCMD 1\rEND\r"},
         {"0;10;4", "CMD 0\rCMD 4\rCMD 8\rEND\r"},
     };
@@ -134,12 +142,17 @@ TEST_F(RunEngine, LoopParameterProblems) {
         Cells messages;
         std::string sent;
     } cases[] = {
-        {"two fields: no loop, so its end is a free one", "Loop <i>,<i>", "1;3",
+        {"two fields: no loop, so its end is a free one",
+         "Loop <i>,<i>",
+         "1;3",
          {"Schleifenparameter nicht korrekt!",
           "Es sind keine doppelten oder freien Schleifenenden erlaubt!\nProgrammabbruch"},
          "C\r"},
-        {"end beyond 65535: warned, the loop runs", "Loop <i>,<i>,<i>", "1;70000;50000",
-         {"Schleifenende >= 65535 ist außerhalb des Bereiches!"_l9}, "C\rC\rEND\r"},
+        {"end beyond 65535: warned, the loop runs",
+         "Loop <i>,<i>,<i>",
+         "1;70000;50000",
+         {"Schleifenende >= 65535 ist außerhalb des Bereiches!"_l9},
+         "C\rC\rEND\r"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,7 +188,8 @@ TEST_F(RunEngine, FreeLoopEndEndsTheRun) {
     press(PrgMenuRun);
     ASSERT_TRUE(runToEnd());
     EXPECT_EQ(executed, (std::vector<int>{0, 3}));
-    EXPECT_EQ(ui.texts(), (Cells{"Es sind keine doppelten oder freien Schleifenenden erlaubt!\nProgrammabbruch"}));
+    EXPECT_EQ(ui.texts(),
+              (Cells{"Es sind keine doppelten oder freien Schleifenenden erlaubt!\nProgrammabbruch"}));
     EXPECT_EQ(sent(), "");
 }
 
@@ -238,8 +252,9 @@ TEST_F(RunEngine, ThirdLineOnAClosedPortEndsTheRun) {
     add(KindCommand, "D");
     start();
     ASSERT_TRUE(runToEnd());
-    EXPECT_EQ(ui.texts(), (Cells{"Gewählter COM-Port ist nicht geöffnet!"_l9, "Gewählter COM-Port ist nicht geöffnet!"_l9,
-                                 "Dauerhafter Portfehler!\nProgrammlauf wird abgebrochen!"}));
+    EXPECT_EQ(ui.texts(),
+              (Cells{"Gewählter COM-Port ist nicht geöffnet!"_l9, "Gewählter COM-Port ist nicht geöffnet!"_l9,
+                     "Dauerhafter Portfehler!\nProgrammlauf wird abgebrochen!"}));
     for (const RecordedMessage& m : ui.messages) {
         EXPECT_EQ(m.title, "Parlotek");
         EXPECT_EQ(m.icon, IconWarning);
@@ -348,8 +363,8 @@ TEST_F(RunEngine, MessageBoxNoStopsAfterItClosedGoesOn) {
 TEST_F(RunEngine, PauseOnHoldsTheRunUntilResumed) {
     struct Case {
         const char* what;
-        bool pauseFirst;      // the PauseOn is the first line
-        bool viaInfoWindow;   // resumed by closing the info window, else by the toggle
+        bool pauseFirst;    // the PauseOn is the first line
+        bool viaInfoWindow; // resumed by closing the info window, else by the toggle
     } cases[] = {
         {"closing the info window", false, true},
         {"releasing the pause toggle", false, false},
@@ -375,7 +390,8 @@ TEST_F(RunEngine, PauseOnHoldsTheRunUntilResumed) {
         EXPECT_EQ(sent(), c.pauseFirst ? "" : "A\r");
 
         if (c.viaInfoWindow) {
-            app.loop.dispatch(Event{WindowId::PauseInfoWindow, EventKind::Gadget, PauseInfoButton, Subtype::Click});
+            app.loop.dispatch(
+                Event{WindowId::PauseInfoWindow, EventKind::Gadget, PauseInfoButton, Subtype::Click});
         } else {
             app.programControls.pausePressed = false;
             press(PrgToolPause);
@@ -489,17 +505,35 @@ TEST_F(RunEngine, SingleEntryRunsTheLineBetweenItsPortCommands) {
         std::string sent;
     } cases[] = {
         {"port commands above and below",
-         {{KindCommand, "L0"}, {KindOpenPort, "OpenPort"}, {KindCommand, "L2"}, {KindCommand, "L3"},
-          {KindCommand, "L4"}, {KindCommand, "L5"}, {KindCommand, "L6"}, {KindCommand, "L7"},
-          {KindClosePort, "ClosePort"}, {KindCommand, "L9"}, {KindClosePort, "ClosePort"}, {KindCommand, "L11"}},
-         5, {1, 5, 10}, "L5\r"},
+         {{KindCommand, "L0"},
+          {KindOpenPort, "OpenPort"},
+          {KindCommand, "L2"},
+          {KindCommand, "L3"},
+          {KindCommand, "L4"},
+          {KindCommand, "L5"},
+          {KindCommand, "L6"},
+          {KindCommand, "L7"},
+          {KindClosePort, "ClosePort"},
+          {KindCommand, "L9"},
+          {KindClosePort, "ClosePort"},
+          {KindCommand, "L11"}},
+         5,
+         {1, 5, 10},
+         "L5\r"},
         {"none: the first line and the next one",
          {{KindCommand, "L0"}, {KindCommand, "L1"}, {KindCommand, "L2"}, {KindCommand, "L3"}},
-         2, {0, 2, 3}, "L0\rL2\rL3\r"},
+         2,
+         {0, 2, 3},
+         "L0\rL2\rL3\r"},
         {"a query reads its answer before the port closes",
-         {{KindOpenPort, "OpenPort"}, {KindCommand, "L1"}, {KindQuery, "Q?"}, {KindCommand, "L3"},
+         {{KindOpenPort, "OpenPort"},
+          {KindCommand, "L1"},
+          {KindQuery, "Q?"},
+          {KindCommand, "L3"},
           {KindClosePort, "ClosePort"}},
-         2, {0, 2, 2, 4}, "Q?\r"},
+         2,
+         {0, 2, 2, 4},
+         "Q?\r"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -509,7 +543,8 @@ TEST_F(RunEngine, SingleEntryRunsTheLineBetweenItsPortCommands) {
         app.program.clear();
         app.protocol.clear();
         executed.clear();
-        for (const auto& [kind, command] : c.lines) add(kind, command);
+        for (const auto& [kind, command] : c.lines)
+            add(kind, command);
         ASSERT_TRUE(prepareLines(app, false, -1)); // the port commands' send strings
         pty.send("ANSWER\r");
         app.program.selectOnly(c.selected);
@@ -524,6 +559,23 @@ TEST_F(RunEngine, SingleEntryRunsTheLineBetweenItsPortCommands) {
             app.serial.serialRead(0, &b, 1);
         }
     }
+}
+
+TEST_F(RunEngine, StartDuringASingleEntryRunRunsTheWholeProgram) {
+    add(KindCommand, "L0");
+    add(KindOpenPort, "OpenPort");
+    add(KindCommand, "L2");
+    add(KindCommand, "L3");
+    ASSERT_TRUE(prepareLines(app, false, -1));
+    app.program.selectOnly(3);
+    press(PrgMenuRun);
+    // The program check is skipped, so the start button is still enabled.
+    ASSERT_TRUE(runUntil([this] { return executed.size() == 1; }));
+    ASSERT_TRUE(app.programControls.startEnabled);
+    start();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(executed, (std::vector<int>{1, 0, 1, 2, 3}));
+    EXPECT_EQ(sent(), "L0\rL2\rL3\r");
 }
 
 TEST_F(RunEngine, SingleEntryShowsThePortRows) {

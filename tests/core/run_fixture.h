@@ -41,7 +41,7 @@ inline DeviceSettings testDevice() {
 }
 
 class DeviceHarness {
-public:
+  public:
     DeviceHarness() {
         ui.openAll();
         app.state.portSlotCount = 1;
@@ -75,13 +75,15 @@ public:
     // Every row of the list protocol.
     std::vector<Cells> rows() const {
         std::vector<Cells> out;
-        for (int r = 0; r < app.protocol.rowCount(); ++r) out.push_back(app.protocol.rowCells(r));
+        for (int r = 0; r < app.protocol.rowCount(); ++r)
+            out.push_back(app.protocol.rowCells(r));
         return out;
     }
     // Column 0 of every row of the list protocol.
     Cells labels() const {
         Cells out;
-        for (int r = 0; r < app.protocol.rowCount(); ++r) out.push_back(app.protocol.cell(r, 0));
+        for (int r = 0; r < app.protocol.rowCount(); ++r)
+            out.push_back(app.protocol.cell(r, 0));
         return out;
     }
 
@@ -89,7 +91,8 @@ public:
     bool runUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
         bool expired = false;
         guint id = g_timeout_add(
-            guint(timeoutMs), [](gpointer p) -> gboolean {
+            guint(timeoutMs),
+            [](gpointer p) -> gboolean {
                 *static_cast<bool*>(p) = true;
                 return G_SOURCE_REMOVE;
             },

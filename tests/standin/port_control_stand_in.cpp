@@ -36,7 +36,8 @@ void openPort(App& app, int index) {
     AppState& s = app.state;
     if (s.currentSlot < 0) return;
     if (index == -1) {
-        for (int i = 0; i < s.portSlotCount; ++i) openPort(app, i);
+        for (int i = 0; i < s.portSlotCount; ++i)
+            openPort(app, i);
         return;
     }
     if (index < 0 || index >= s.portSlotCount) {
@@ -46,7 +47,9 @@ void openPort(App& app, int index) {
     PortSlot& slot = s.portSlots[std::size_t(index)];
     if (!slot.initialised) return;
     if (slot.isOpen) {
-        portRow(app, "ComPort", index, " bereits ge\xf6" "ffnet");
+        portRow(app, "ComPort", index,
+                " bereits ge\xf6"
+                "ffnet");
         return;
     }
     const DeviceSettings& d = slot.settings;
@@ -65,7 +68,8 @@ void closePort(App& app, int number) {
     AppState& s = app.state;
     if (s.currentSlot < 0) return;
     if (number == -1) {
-        for (int i = 0; i < s.portSlotCount; ++i) closePort(app, i);
+        for (int i = 0; i < s.portSlotCount; ++i)
+            closePort(app, i);
         return;
     }
     for (int i = 0; i < s.portSlotCount && i < int(s.portSlots.size()); ++i) {
@@ -90,8 +94,10 @@ void changePort(App& app, int source) {
     int p = parseInt(lineParameter(app));
     std::string status = " not Ok";
     if (p >= 0 && p <= 255) {
-        if (source == -1) s.currentSlot = std::max(0, std::min(p, s.portSlotCount - 1));
-        else if (source < s.portSlotCount) s.currentSlot = source;
+        if (source == -1)
+            s.currentSlot = std::max(0, std::min(p, s.portSlotCount - 1));
+        else if (source < s.portSlotCount)
+            s.currentSlot = source;
         showCurrentPort(app);
         status = " Ok";
     }
@@ -125,7 +131,8 @@ void setLineCommand(App& app, int slot, LineSignal line) {
     if (level < 0 || slot < 0 || slot >= int(app.state.portSlots.size())) return;
     app.serial.serialSetLine(app.state.portSlots[std::size_t(slot)].portNumber, line, level);
     if (app.settings.protocol.listControlCommands && app.state.protocolMode == ProtocolList)
-        protocolOutput(app, std::string(line == LineSignal::DTR ? "SetDTR\n" : "SetRTS\n") + lineParameter(app),
+        protocolOutput(app,
+                       std::string(line == LineSignal::DTR ? "SetDTR\n" : "SetRTS\n") + lineParameter(app),
                        line == LineSignal::DTR ? KindSetDTR : KindSetRTS);
 }
 

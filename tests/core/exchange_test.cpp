@@ -5,8 +5,8 @@
 
 #include "protocol/table_protocol.h"
 #include "tests/core/run_fixture.h"
+#include "tests/support/temp_dir.h"
 
-#include <cstdio>
 #include <fstream>
 
 namespace pk::test {
@@ -282,8 +282,8 @@ TEST_F(Exchange, ErrorTextGoesToTheCommandsRowOnlyInTheList) {
 // Against the simulated instrument: an unknown command (command error, 32)
 // and a value out of range (execution error, 16) in one line.
 TEST(ExchangeWithSim, StatusFortyEightReadsTwoQueueEntriesThenClears) {
-    std::string log = std::string(::testing::TempDir()) + "pk-exchange-sim.log";
-    std::remove(log.c_str());
+    TempDir dir;
+    const std::string log = dir.path() + "received.log";
     SimProcess sim({"--log=" + log});
     ASSERT_TRUE(sim.ok()) << "is " << SimProcess::binary() << " built?";
     DeviceHarness h;
@@ -318,7 +318,6 @@ TEST(ExchangeWithSim, StatusFortyEightReadsTwoQueueEntriesThenClears) {
     }
     EXPECT_EQ(received, (std::vector<std::string>{"FOO;VOLT 5000", "*ESR?", "SYST:ERR?", "SYST:ERR?", "*CLS",
                                                   "VOLT 5", "*ESR?", "SYST:CLE", "VOLT?"}));
-    std::remove(log.c_str());
 }
 
 } // namespace

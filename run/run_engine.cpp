@@ -278,7 +278,7 @@ void runStep(App& app) {
     Program& program = app.program;
     const int lastIndex = program.rowCount() - 1;
 
-    // 2: a port must be assigned, and opened once since the window was built.
+    // A port must be assigned, and opened once since the window was built.
     if (s.currentSlot == -1 || app.programControls.portLabel == "Close") {
         if (run.running) {
             warn(app, "Parlotek",
@@ -291,31 +291,31 @@ void runStep(App& app) {
         return;
     }
 
-    // 3: the single-entry run picks its next line (not while an answer is
+    // The single-entry run picks its next line (not while an answer is
     // awaited: the answer is read first, on the query's own line).
     if (run.startRow != 0 && !run.replyPending) advanceSingleEntry(app);
 
-    // 4: past the last line, or stopped.
+    // Past the last line, or stopped: the run ends.
     if (run.nextLine > lastIndex || !run.running) {
         endRun(app);
         return;
     }
 
-    // 5
+    // The previous line loses its mark.
     if (run.underWay()) {
         unmark(program, run.lastLine);
         if (run.abortRequested) run.running = false; // this line still runs, the next step ends
     }
 
-    // 6: the first step checks and prepares the whole program.
+    // The first step checks and prepares the whole program.
     if (run.nextLine == 0 && !run.begun && !checkProgram(app, lastIndex)) return;
 
-    // 7, 8: mark the line and keep it in sight.
+    // Mark the line and keep it in sight.
     const int line = run.nextLine;
     program.setCellBackground(line, Program::ColSendString, executionMarkColour);
     if (line > program.lastVisibleRow()) program.scrollTo(std::min(line + 1, lastIndex));
 
-    // 9, 10
+    // Execute it (or read the answer of the query it sent).
     const int kind = program.kind(line);
     run.lastLine = line;
     run.begun = true;
@@ -329,7 +329,7 @@ void runStep(App& app) {
         held = kind == KindPauseOn && pauseHeld;
     }
 
-    // 11: a query waits for its answer on the same line; a `PauseOn` that
+    // A query waits for its answer on the same line; a `PauseOn` that
     // holds the run waits for the pause toggle; everything else advances
     // after its pause.
     if (run.replyPending) {

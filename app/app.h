@@ -18,6 +18,8 @@
 #include "serial/serial_port.h"
 #include "settings/settings_model.h"
 
+#include <glib.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,6 +50,12 @@ public:
 
     // The local time as the program reads it (tests set their own clock).
     Clock now = systemNow;
+
+    // The short blocking waits of a run step (the device exchange), in
+    // milliseconds. Tests replace it to act as the device at that moment.
+    std::function<void(int ms)> sleep = [](int ms) {
+        if (ms > 0) g_usleep(gulong(ms) * 1000);
+    };
 
     // The title of the command-list or program window changed (its
     // modified state did).

@@ -14,6 +14,7 @@
 #include "app/signal.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +125,12 @@ public:
 
     // Asks the views to scroll a row into view, centred vertically.
     void scrollTo(int row) { scrollRequested.emit(row); }
+    // The last row the view shows, -1 when no view answers (then every row
+    // counts as out of sight). The view showing the list sets the query.
+    int lastVisibleRow() const { return lastVisibleRowQuery ? lastVisibleRowQuery() : -1; }
+    std::function<int()> lastVisibleRowQuery;
+    // Asks the views to give the list the keyboard focus.
+    void requestFocus() { focusRequested.emit(); }
     // Asks the views to size every column to its content; a column whose
     // limit is given (> 0) is narrowed to it afterwards.
     void fitColumns(std::vector<int> limits = {}) { fitColumnsRequested.emit(limits); }
@@ -136,6 +143,7 @@ public:
     Signal<> selectionChanged;     // selection or current row changed by the program
     Signal<> enabledChanged;
     Signal<int> scrollRequested;
+    Signal<> focusRequested;
     Signal<std::vector<int>> fitColumnsRequested;
 
 protected:

@@ -7,6 +7,7 @@
 #include "protocol/autosave.h"
 #include "serial/port_control.h"
 #include "settings/settings_routes.h"
+#include "run/run_engine.h"
 
 #include <glib.h>
 
@@ -65,6 +66,7 @@ void installRoutes(App& app) {
     installListRoutes(app);
     initProtocol(app);
     installPortRoutes(app);
+    installRunEngine(app);
 }
 
 void requestQuit(App& app) {

@@ -15,7 +15,12 @@ struct RunState {
     bool replyPending = false;   // a query was sent; the next step reads its answer
     bool abortRequested = false; // an expression error occurred; the run ends
     int portErrors = 0;          // lines refused on a closed port in this run
+    bool begun = false;          // the first step of the run (the program check) is done
     bool programModified = false; // the program has unsaved changes
+
+    // Lines of this run have been executed (a paused run resumes with the
+    // last line's pause, and closing the pause info window resumes it).
+    bool underWay() const { return nextLine > 0 || begun; }
 };
 
 struct LoopState {

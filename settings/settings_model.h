@@ -103,6 +103,8 @@ public:
     ProtocolPage protocol;
     ApplicationPage application;
     int currentPage = 0; // 0 device, 1 protocol, 2 application
+    // The authorisation icon of the device page; off while a program runs.
+    bool authoriseEnabled = true;
     std::string tempTooltip; // tooltip of "in 'Temp'-Verzeichnis"
     bool tempDirKnown = false;
 

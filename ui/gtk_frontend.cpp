@@ -78,8 +78,19 @@ void GtkFrontend::placeWindow(WindowId id, int x, int y, int width, int height) 
     }
 }
 
-void GtkFrontend::showPauseInfo(std::string_view, std::string_view) {}
-void GtkFrontend::destroyPauseInfo() {}
+void GtkFrontend::showPauseInfo(std::string_view text, std::string_view buttonText) {
+    // Built anew every time: the text decides its size.
+    destroyPauseInfo();
+    if (!pauseInfoFactory) return;
+    Entry& e = windows_[WindowId::PauseInfoWindow];
+    e.view = pauseInfoFactory(text, buttonText);
+    if (e.view) e.view->show();
+}
+
+void GtkFrontend::destroyPauseInfo() {
+    auto it = windows_.find(WindowId::PauseInfoWindow);
+    if (it != windows_.end()) it->second.view.reset();
+}
 
 void GtkFrontend::flush() {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);

@@ -35,6 +35,8 @@ public:
     std::function<int(WindowId, std::string_view, std::string_view, int, int)> messageHook;
     // Replaces the file chooser (tests).
     std::function<std::string(const FileRequest&)> fileHook;
+    // Builds the pause info window for a text and a button caption.
+    std::function<std::unique_ptr<WindowView>(std::string_view, std::string_view)> pauseInfoFactory;
 
     int showMessage(WindowId owner, std::string_view title, std::string_view text, int icon, int buttons) override;
     std::string chooseFile(const FileRequest& request) override;

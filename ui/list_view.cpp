@@ -240,12 +240,22 @@ ListView::ListView(ListModel& model)
         gtk_tree_view_scroll_to_cell(treeView(), path, nullptr, TRUE, 0.5f, 0.0f);
         gtk_tree_path_free(path);
     }));
+    connections_.push_back(model.focusRequested.connect([this] { gtk_widget_grab_focus(tree_); }));
+    model.lastVisibleRowQuery = [this] {
+        GtkTreePath *start = nullptr, *end = nullptr;
+        if (!gtk_tree_view_get_visible_range(treeView(), &start, &end)) return -1;
+        int last = gtk_tree_path_get_indices(end)[0];
+        gtk_tree_path_free(start);
+        gtk_tree_path_free(end);
+        return last;
+    };
     connections_.push_back(model.fitColumnsRequested.connect([this](std::vector<int> limits) { fitColumns(limits); }));
     gtk_widget_set_sensitive(tree_, model.enabled());
 }
 
 ListView::~ListView() {
     connections_.clear();
+    model_.lastVisibleRowQuery = nullptr;
     if (pendingEdit_) g_source_remove(pendingEdit_);
     gtk_tree_view_set_model(treeView(), nullptr);
     g_object_unref(store_);

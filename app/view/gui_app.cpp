@@ -12,6 +12,7 @@
 #include "protocol/view/protocol_window.h"
 #include "serial/device_settings_file.h"
 #include "serial/port_discovery.h"
+#include "run/view/pause_info_window.h"
 #include "serial/view/port_access_window.h"
 #include "settings/view/settings_window.h"
 #include "ui/images.h"
@@ -45,6 +46,9 @@ void GuiApp::registerWindows() {
                       true);
     ui.registerWindow(WindowId::ProgramInfoEditor, [this] { return std::make_unique<InfoEditor>(app); }, false);
     ui.registerWindow(WindowId::PortAccessWindow, [this] { return std::make_unique<PortAccessWindow>(app); }, false);
+    ui.pauseInfoFactory = [this](std::string_view text, std::string_view buttonText) -> std::unique_ptr<ui::WindowView> {
+        return std::make_unique<PauseInfoWindow>(app, text, buttonText);
+    };
     ui.visibilityChanged = [this](WindowId id) {
         if (ui.windowExists(WindowId::MainWindow)) mainWindow().syncMainButton(id);
     };

@@ -170,6 +170,7 @@ GtkWidget* SettingsWindow::buildDevicePage() {
     addGadget("authorise", authorise);
     addGadget("refresh", refreshPorts);
     emitOnClick(authorise, SettingsAuthorise);
+    bindEnabled(authorise, [&m] { return m.authoriseEnabled; });
     emitOnClick(refreshPorts, SettingsRefresh);
     for (int i = 0; i < 16; ++i) {
         GtkWidget* box = gtk_event_box_new();

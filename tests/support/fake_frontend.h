@@ -32,7 +32,10 @@ public:
     WindowGeometry windowGeometry(WindowId id) const override;
     void placeWindow(WindowId id, int x, int y, int width, int height) override;
     void showPauseInfo(std::string_view text, std::string_view buttonText) override;
-    void destroyPauseInfo() override { pauseInfoOpen = false; }
+    void destroyPauseInfo() override {
+        pauseInfoOpen = false;
+        existing.erase(WindowId::PauseInfoWindow);
+    }
 
     // Makes windows exist (and be visible).
     void openAll();

@@ -67,6 +67,10 @@ public:
     bool programPanelOpen = false;
     Signal<WindowId> entryPanelChanged;
 
+    // A run ended, and how (the run engine announces it; the headless runner
+    // turns it into its exit status).
+    Signal<RunOutcome> runEnded;
+
     // The program info editor is to show these lines (and the line count).
     Signal<std::vector<std::string>> programInfoRefill;
 };

@@ -257,6 +257,18 @@ AppConfig currentConfig(const App& app) {
 namespace {
 
 void fillSettings(SettingsModel& s, const AppConfig& c) {
+    applyOptionSections(s, c);
+    ApplicationPage& ap = s.application;
+    const AppConfig::Autoload& l = c.autoload;
+    ap.autoLoadCommands = isSet(l.commandsOn);
+    ap.commandFile = l.commandFile;
+    ap.autoLoadProgram = isSet(l.programOn);
+    ap.programFile = l.programFile;
+}
+
+} // namespace
+
+void applyOptionSections(SettingsModel& s, const AppConfig& c) {
     ApplicationPage& ap = s.application;
     const AppConfig::Application& a = c.application;
     ap.unsavedWarning = isSet(a.unsavedAlert);
@@ -265,12 +277,6 @@ void fillSettings(SettingsModel& s, const AppConfig& c) {
     ap.dtrRtsLow = isSet(a.resetDtrRts);
     chooseEntry(ap.mbSaveTable, a.mbSaveTable, SettingsModel::tableMessageBoxEntries().size());
     chooseEntry(ap.mbSaveList, a.mbSaveList, SettingsModel::listMessageBoxEntries().size());
-
-    const AppConfig::Autoload& l = c.autoload;
-    ap.autoLoadCommands = isSet(l.commandsOn);
-    ap.commandFile = l.commandFile;
-    ap.autoLoadProgram = isSet(l.programOn);
-    ap.programFile = l.programFile;
 
     ProtocolPage& pp = s.protocol;
     const AppConfig::Protocol& p = c.protocol;
@@ -292,8 +298,6 @@ void fillSettings(SettingsModel& s, const AppConfig& c) {
     pp.maxRows = p.tableMaxRows;
     pp.columns = p.tableColumns;
 }
-
-} // namespace
 
 void applyConfig(App& app, const AppConfig& c) {
     AppState& s = app.state;

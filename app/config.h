@@ -111,6 +111,10 @@ void writeConfig(PreferenceFile& file, const AppConfig& config);
 // options from the settings model and the state.
 AppConfig currentConfig(const App& app);
 
+// Fills the settings model's application and protocol options (the
+// sections APPLIKATION and PROTOKOLL) from a configuration.
+void applyOptionSections(SettingsModel& settings, const AppConfig& config);
+
 // Places and opens the windows and fills the settings model from a
 // configuration that has been read (the start-up steps after reading).
 void applyConfig(App& app, const AppConfig& config);

@@ -98,6 +98,7 @@ void advanceSingleEntry(App& app) {
 void endRun(App& app) {
     RunState& run = app.state.run;
     ProgramControls& c = app.programControls;
+    const RunOutcome outcome = run.running ? RunOutcome::Completed : RunOutcome::EndedEarly;
     app.program.clearSelection();
     stopRunTimer(app);
     run.nextLine = 0;
@@ -113,6 +114,7 @@ void endRun(App& app) {
     setRunControls(app, false);
     autosaveTick(app);
     autosaveStop(app);
+    app.runEnded.emit(outcome);
 }
 
 // The first step of a run: the program check. False when the run must not
@@ -126,6 +128,7 @@ bool checkProgram(App& app, int lastIndex) {
         run.abortRequested = false;
         stopRunTimer(app);
         setRunControls(app, false);
+        app.runEnded.emit(RunOutcome::CheckFailed);
         return false;
     }
     app.program.clearSelection();
@@ -286,6 +289,9 @@ void runStep(App& app) {
                                      : "Es ist kein ComPort geöffnet!"_l9);
             setRunControls(app, false);
             run.running = false;
+            stopRunTimer(app);
+            app.runEnded.emit(RunOutcome::EndedEarly);
+            return;
         }
         stopRunTimer(app);
         return;

@@ -23,6 +23,13 @@ struct RunState {
     bool underWay() const { return nextLine > 0 || begun; }
 };
 
+// How a run ended.
+enum class RunOutcome {
+    Completed,   // past its last line
+    CheckFailed, // the program check at its first step failed; nothing was sent
+    EndedEarly,  // stopped, or ended by an error (message box answered No, port, loop, expression)
+};
+
 struct LoopState {
     bool active = false;
     int startLine = 0;

@@ -107,6 +107,12 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
         if (demoInstrument_) {
             setUpDemo(app, *demoInstrument_);
             openWindow(ui, WindowId::ProgramWindow);
+            // The protocol under the program, both shown for the demo (the
+            // deferred start-up keeps them open).
+            if (ui.windowExists(WindowId::ProtocolWindow))
+                ui.placeWindow(WindowId::ProtocolWindow, 100, 548, 640, 300);
+            app.state.winPrgOn = 1;
+            app.state.winPtkOn = 1;
         }
     }
 }

@@ -1,0 +1,114 @@
+#include "cli/runner.h"
+
+#include <cstdio>
+
+namespace pk {
+
+const char* runnerHelpText() {
+    return "Usage: parlotek-run [OPTION]... PROGRAM.run\n"
+           "Runs a Parlotek program (*.run) against serial devices without a display:\n"
+           "the same checks, timing, device exchange and protocol as the program\n"
+           "window's start button [F11].\n"
+           "\n"
+           "Options:\n"
+           "  --port DEVICE        adds the next port slot (slot 0 first); a name without\n"
+           "                       \"/\" gets \"/dev/\" in front (ttyUSB0 is /dev/ttyUSB0)\n"
+           "  --settings FILE.set  the device settings of the port before it (without one:\n"
+           "                       9600 baud, 8 data bits, 1 stop bit, no parity, no\n"
+           "                       handshake, the other values of an empty device page)\n"
+           "  --demo               adds a port slot connected to a simulated instrument\n"
+           "                       (parlotek-sim), started and stopped by the runner\n"
+           "  --config FILE        takes the protocol and application options (sections\n"
+           "                       [PROTOKOLL] and [APPLIKATION]) from a file in the form of\n"
+           "                       Parlotek.ini (default: the options as the settings\n"
+           "                       window starts with them: list protocol)\n"
+           "  --log FILE           writes the protocol at the end to FILE (replaced), in the\n"
+           "                       protocol-file form of the layout in effect (ISO-8859-15)\n"
+           "  --answer yes|no      how every MsgBox question is answered (default yes)\n"
+           "  --help               shows this help\n"
+           "  --version            shows the version\n"
+           "\n"
+           "Slot 0 is the current port. Every port is assigned and opened as\n"
+           "\"Porteinstell. \u00fcbernehmen\" does; then the program is checked and run.\n"
+           "\n"
+           "Standard output: each row of the list protocol, its columns joined by tabs,\n"
+           "once it is complete (nothing in table mode or with the protocol off).\n"
+           "Standard error: every message box as title, \": \", text, and an empty line.\n"
+           "A PauseOn line waits for Enter when standard input is a terminal and goes on\n"
+           "at once otherwise. Ctrl+C stops the run like the stop button [F12].\n"
+           "\n"
+           "Exit status:\n"
+           "  0  the run reached its end\n"
+           "  1  the program check failed (nothing was sent)\n"
+           "  2  the run ended early (a MsgBox answered No, a permanent port error, a loop\n"
+           "     or expression error, stopped)\n"
+           "  3  a usage or file error (an unreadable program, settings or configuration\n"
+           "     file, a port that cannot be opened)\n";
+}
+
+namespace {
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "parlotek-run: %s\nTry 'parlotek-run --help'.\n", message.c_str());
+    return StatusUsageError;
+}
+
+} // namespace
+
+int parseRunnerOptions(const std::vector<std::string>& arguments, RunnerOptions& options) {
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        std::string arg = arguments[i];
+        std::string value;
+        bool inlineValue = false;
+        if (arg.starts_with("--") && arg.find('=') != std::string::npos) {
+            value = arg.substr(arg.find('=') + 1);
+            arg = arg.substr(0, arg.find('='));
+            inlineValue = true;
+        }
+        auto takeValue = [&]() -> bool {
+            if (inlineValue) return true;
+            if (i + 1 >= arguments.size()) return false;
+            value = arguments[++i];
+            return true;
+        };
+        if (arg == "--help") {
+            std::fputs(runnerHelpText(), stdout);
+            return StatusCompleted;
+        }
+        if (arg == "--version") {
+            std::printf("parlotek-run %s\n", PARLOTEK_VERSION);
+            return StatusCompleted;
+        }
+        if (arg == "--demo") {
+            options.ports.push_back({"", "", true});
+        } else if (arg == "--port" || arg == "--settings" || arg == "--config" || arg == "--log" ||
+                   arg == "--answer") {
+            if (!takeValue() || value.empty()) return usageError("option " + arg + " needs a value");
+            if (arg == "--port") {
+                options.ports.push_back({value.find('/') == std::string::npos ? "/dev/" + value : value, "", false});
+            } else if (arg == "--settings") {
+                if (options.ports.empty()) return usageError("--settings belongs after a --port or --demo");
+                options.ports.back().settingsFile = value;
+            } else if (arg == "--config") {
+                options.configFile = value;
+            } else if (arg == "--log") {
+                options.logFile = value;
+            } else if (value == "yes" || value == "no") {
+                options.answerYes = value == "yes";
+            } else {
+                return usageError("--answer takes yes or no");
+            }
+        } else if (arg.starts_with("-") && arg.size() > 1) {
+            return usageError("unknown option " + arg);
+        } else if (options.program.empty()) {
+            options.program = arg;
+        } else {
+            return usageError("only one program can be run");
+        }
+    }
+    if (options.program.empty()) return usageError("no program given");
+    if (options.ports.empty()) return usageError("no port given (--port DEVICE or --demo)");
+    return -1;
+}
+
+} // namespace pk

@@ -1,0 +1,41 @@
+// The headless runner: runs a program against the devices with the same
+// core as the GUI, for test stands and automation.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace pk {
+
+// Exit statuses of parlotek-run.
+enum RunnerStatus : int {
+    StatusCompleted = 0,   // the run reached its end
+    StatusCheckFailed = 1, // the program check failed; nothing was sent
+    StatusEndedEarly = 2,  // MsgBox answered No, permanent port error, loop or expression error, stopped
+    StatusUsageError = 3,  // wrong options, unreadable files, a port that cannot be opened
+};
+
+struct RunnerOptions {
+    struct Port {
+        std::string device;       // a path, or "/dev/" + a name without "/"; empty for the simulated instrument
+        std::string settingsFile; // *.set for this port; empty: 9600 8N1, no handshake
+        bool simulated = false;   // --demo
+    };
+    std::vector<Port> ports;
+    std::string program;    // PROGRAM.run
+    std::string configFile; // --config
+    std::string logFile;    // --log
+    bool answerYes = true;  // --answer
+};
+
+// Reads the command line. Returns -1 to go on, otherwise the exit status
+// (after printing the help, the version or the error).
+int parseRunnerOptions(const std::vector<std::string>& arguments, RunnerOptions& options);
+
+// Runs the program; returns the exit status.
+int runHeadless(const RunnerOptions& options, const std::vector<std::string>& arguments);
+
+// The usage text of --help.
+const char* runnerHelpText();
+
+} // namespace pk

@@ -44,6 +44,8 @@ struct EventLoop::TimerSlot {
     int fd = -1;
     unsigned source = 0;
     int period = 0;
+    unsigned armings = 0;     // counts every start and stop
+    bool unread = false;      // a tick is being handled and its expiration not yet read
 };
 
 EventLoop::EventLoop() = default;
@@ -110,9 +112,15 @@ void EventLoop::startTimer(WindowId window, int timer, int periodMs) {
         slot->timer = timer;
         slot->fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
         if (slot->fd < 0) g_error("timerfd_create failed: %s", g_strerror(errno));
-        slot->source = g_unix_fd_add_full(G_PRIORITY_DEFAULT, slot->fd, G_IO_IN,
-                                          reinterpret_cast<GUnixFDSourceFunc>(&EventLoop::timerCallback),
-                                          slot.get(), nullptr);
+        GSource* source = g_unix_fd_source_new(slot->fd, G_IO_IN);
+        g_source_set_callback(source, G_SOURCE_FUNC(&EventLoop::timerCallback), slot.get(), nullptr);
+        // The tick handler copes with being called again from a nested loop
+        // (a modal box): it only queues the tick then. So the source need not
+        // be blocked while it is dispatched, which would cost two wake-ups of
+        // the main context per tick.
+        g_source_set_can_recurse(source, TRUE);
+        slot->source = g_source_attach(source, nullptr);
+        g_source_unref(source);
     }
     std::erase_if(queue_, [&](const Event& e) {
         return e.kind == EventKind::Timer && e.window == window && e.item == timer;
@@ -123,11 +131,11 @@ void EventLoop::startTimer(WindowId window, int timer, int periodMs) {
     spec.it_value.tv_sec = periodMs / 1000;
     spec.it_value.tv_nsec = static_cast<long>(periodMs % 1000) * 1000000L;
     spec.it_interval = spec.it_value;
+    // Setting the timer also forgets expirations of the old period that
+    // were not read yet.
     timerfd_settime(slot->fd, 0, &spec, nullptr);
-    // A tick that expired but was not read yet belongs to the old period.
-    std::uint64_t expirations;
-    while (read(slot->fd, &expirations, sizeof expirations) > 0) {
-    }
+    ++slot->armings;
+    slot->unread = false;
 }
 
 void EventLoop::stopTimer(WindowId window, int timer) {
@@ -138,10 +146,9 @@ void EventLoop::stopTimer(WindowId window, int timer) {
     if (it == timers_.end()) return;
     itimerspec off{};
     timerfd_settime(it->second->fd, 0, &off, nullptr);
-    std::uint64_t expirations;
-    while (read(it->second->fd, &expirations, sizeof expirations) > 0) {
-    }
     it->second->period = 0;
+    ++it->second->armings;
+    it->second->unread = false;
 }
 
 bool EventLoop::timerRunning(WindowId window, int timer) const { return timerPeriod(window, timer) > 0; }
@@ -153,13 +160,37 @@ int EventLoop::timerPeriod(WindowId window, int timer) const {
 
 int EventLoop::timerCallback(int fd, unsigned, void* data) {
     auto* slot = static_cast<TimerSlot*>(data);
-    std::uint64_t expirations = 0;
-    if (read(fd, &expirations, sizeof expirations) <= 0 || slot->period == 0) return G_SOURCE_CONTINUE;
     EventLoop* loop = slot->loop;
     Event tick{slot->window, EventKind::Timer, slot->timer, Subtype::None, 0};
-    if (loop->modal() || !loop->queue_.empty()) loop->enqueue(tick);
-    else loop->deliver(tick);
+    if (slot->period == 0 || loop->modal() || !loop->queue_.empty()) {
+        std::uint64_t expirations;
+        if (read(fd, &expirations, sizeof expirations) > 0 && slot->period != 0) loop->enqueue(tick);
+        return G_SOURCE_CONTINUE;
+    }
+    // Most handlers start the timer again (a run step does), which forgets
+    // the expiration by itself; it is read only when the handler did not.
+    // Should the handler open a modal box, the box reads it first (see
+    // consumeTimerExpirations), so the nested loop does not see it again.
+    const unsigned armings = slot->armings;
+    slot->unread = true;
+    loop->deliver(tick);
+    if (slot->unread && slot->armings == armings) {
+        std::uint64_t expirations;
+        if (read(fd, &expirations, sizeof expirations) < 0) {
+        }
+    }
+    slot->unread = false;
     return G_SOURCE_CONTINUE;
+}
+
+void EventLoop::consumeTimerExpirations() {
+    for (auto& [key, slot] : timers_) {
+        if (!slot->unread) continue;
+        std::uint64_t expirations;
+        if (read(slot->fd, &expirations, sizeof expirations) < 0) {
+        }
+        slot->unread = false;
+    }
 }
 
 void EventLoop::runUntil(const std::function<bool()>& done) {
@@ -171,7 +202,10 @@ void EventLoop::processPending() {
     }
 }
 
-EventLoop::ModalScope::ModalScope(EventLoop& loop) : loop_(loop) { ++loop_.modalDepth_; }
+EventLoop::ModalScope::ModalScope(EventLoop& loop) : loop_(loop) {
+    ++loop_.modalDepth_;
+    loop_.consumeTimerExpirations();
+}
 EventLoop::ModalScope::~ModalScope() { loop_.leaveModal(); }
 
 void EventLoop::leaveModal() {

@@ -125,6 +125,7 @@ private:
     static int timerCallback(int fd, unsigned condition, void* slot);
     void deliver(const Event& event);
     void leaveModal();
+    void consumeTimerExpirations();
 
     std::map<WindowId, DispatchTable> tables_;
     std::deque<Event> queue_;

@@ -47,33 +47,43 @@ public:
 
     [[nodiscard]] Connection connect(Slot slot) {
         auto entry = std::make_shared<Entry>(Entry{std::move(slot), true});
-        entries_->push_back(entry);
-        std::weak_ptr<std::vector<std::shared_ptr<Entry>>> weakList = entries_;
+        auto next = std::make_shared<List>(*holder_->list);
+        next->push_back(entry);
+        holder_->list = std::move(next);
+        std::weak_ptr<Holder> weakHolder = holder_;
         std::weak_ptr<Entry> weakEntry = entry;
-        return Connection([weakList, weakEntry] {
-            auto list = weakList.lock();
+        return Connection([weakHolder, weakEntry] {
+            auto holder = weakHolder.lock();
             auto e = weakEntry.lock();
-            if (!list || !e) return;
+            if (!holder || !e) return;
             e->alive = false;
-            std::erase(*list, e);
+            auto next = std::make_shared<List>(*holder->list);
+            std::erase(*next, e);
+            holder->list = std::move(next);
         });
     }
 
+    // The listeners are kept in a list that is replaced, never changed, when
+    // one connects or disconnects: an emission walks the list it started
+    // with, without copying it.
     void emit(Args... args) const {
-        auto snapshot = *entries_;
-        for (auto& e : snapshot)
+        std::shared_ptr<const List> snapshot = holder_->list;
+        for (const auto& e : *snapshot)
             if (e->alive) e->slot(args...);
     }
 
-    bool empty() const { return entries_->empty(); }
+    bool empty() const { return holder_->list->empty(); }
 
 private:
     struct Entry {
         Slot slot;
         bool alive;
     };
-    std::shared_ptr<std::vector<std::shared_ptr<Entry>>> entries_ =
-        std::make_shared<std::vector<std::shared_ptr<Entry>>>();
+    using List = std::vector<std::shared_ptr<Entry>>;
+    struct Holder {
+        std::shared_ptr<const List> list = std::make_shared<const List>();
+    };
+    std::shared_ptr<Holder> holder_ = std::make_shared<Holder>();
 };
 
 } // namespace pk

@@ -215,22 +215,75 @@ std::string shellQuote(std::string_view text) {
 }
 
 namespace {
-std::string convert(std::string_view text, const char* to, const char* from) {
-    if (text.empty()) return {};
-    gsize written = 0;
-    GError* error = nullptr;
-    gchar* converted = g_convert(text.data(), static_cast<gssize>(text.size()), to, from, nullptr, &written, &error);
-    if (!converted) {
-        g_clear_error(&error);
-        return std::string(text);
-    }
-    std::string out(converted, written);
-    g_free(converted);
-    return out;
+
+// Latin-9 differs from Latin-1 in eight places.
+constexpr struct {
+    unsigned char byte;
+    char32_t codePoint;
+} latin9Differences[] = {{0xA4, 0x20AC}, {0xA6, 0x0160}, {0xA8, 0x0161}, {0xB4, 0x017D},
+                         {0xB8, 0x017E}, {0xBC, 0x0152}, {0xBD, 0x0153}, {0xBE, 0x0178}};
+
+char32_t codePointOfLatin9(unsigned char c) {
+    for (auto d : latin9Differences)
+        if (d.byte == c) return d.codePoint;
+    return c;
 }
+
+bool isAscii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 } // namespace
 
-std::string toUtf8(std::string_view latin9) { return convert(latin9, "UTF-8", "ISO-8859-15"); }
-std::string fromUtf8(std::string_view utf8) { return convert(utf8, "ISO-8859-15", "UTF-8"); }
+// Both conversions are done by hand: they run for every cell a list draws
+// and every protocol row printed, and most texts are plain ASCII.
+std::string toUtf8(std::string_view latin9) {
+    if (isAscii(latin9)) return std::string(latin9);
+    std::string out;
+    out.reserve(latin9.size() + 8);
+    for (char ch : latin9) {
+        char32_t cp = codePointOfLatin9(static_cast<unsigned char>(ch));
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string fromUtf8(std::string_view utf8) {
+    if (isAscii(utf8)) return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        char32_t cp = 0;
+        std::size_t length = 1;
+        if (c < 0x80) cp = c;
+        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; length = 2; }
+        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; length = 3; }
+        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; length = 4; }
+        else return std::string(utf8); // not UTF-8: the bytes pass unchanged
+        if (i + length > utf8.size()) return std::string(utf8);
+        for (std::size_t k = 1; k < length; ++k) {
+            unsigned char next = static_cast<unsigned char>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80) return std::string(utf8);
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        int byte = detail::latin9Byte(cp);
+        if (byte < 0) return std::string(utf8); // not representable: unchanged
+        out += static_cast<char>(byte);
+        i += length;
+    }
+    return out;
+}
 
 } // namespace pk

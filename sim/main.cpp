@@ -8,6 +8,7 @@
 #include "sim/instrument.h"
 
 #include <cerrno>
+#include <ctime>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,9 @@ const char* helpText = "Usage: parlotek-sim [OPTION]...\n"
                        "                             (default 0)\n"
                        "  --log=FILE                 write every received command line to FILE,\n"
                        "                             one per line\n"
+                       "  --log-times                put the time of arrival in front of each\n"
+                       "                             logged line: seconds of the monotonic clock\n"
+                       "                             with microseconds and a blank (for timing)\n"
                        "  --link=PATH                also make PATH a symbolic link to the device\n"
                        "                             (removed at exit)\n"
                        "  --help                     show this help and exit\n"
@@ -78,6 +82,7 @@ struct Options {
     std::string outputTerminator = "\r";
     int delayMs = 0;
     std::string logFile;
+    bool logTimes = false;
     std::string link;
 };
 
@@ -148,6 +153,8 @@ int main(int argc, char** argv) {
             options.delayMs = static_cast<int>(ms);
         } else if (optionValue(argc, argv, i, "log", value)) {
             options.logFile = value;
+        } else if (std::string(argv[i]) == "--log-times") {
+            options.logTimes = true;
         } else if (optionValue(argc, argv, i, "link", value)) {
             options.link = value;
         } else {
@@ -233,6 +240,11 @@ int main(int argc, char** argv) {
             if (first == std::string::npos) continue;
             line = line.substr(first, line.find_last_not_of(" \t\r\n") - first + 1);
             if (log) {
+                if (options.logTimes) {
+                    timespec now{};
+                    clock_gettime(CLOCK_MONOTONIC, &now);
+                    std::fprintf(log, "%ld.%06ld ", long(now.tv_sec), now.tv_nsec / 1000);
+                }
                 std::fprintf(log, "%s\n", line.c_str());
                 std::fflush(log);
             }

@@ -1,0 +1,166 @@
+// The run engine's overhead beside the physical limit, on the same machine
+// in the same run.
+//
+// A program of 200 `Command` lines with a pause of 10 ms each is run by
+// parlotek-run against the simulated instrument; a plain C loop writes the
+// same 200 commands to the same instrument with a 10 ms nanosleep after each.
+// The instrument logs the arrival time of every command, so both are timed
+// at the same place: the span from the first command to the last, scaled to
+// 200 lines, divided by the prescribed 2 s. CPU time is the user + system
+// time of the process that sent the commands. The two alternate, run by run;
+// the figures are medians.
+//
+//   bench_run_engine_overhead [RUNS]     (default 7, at least 5)
+#include "app/app_state.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int lines = 200;
+constexpr int pauseMs = 10;
+
+struct Sample {
+    double ratio; // span scaled to 200 lines / 2 s
+    double cpu;   // seconds
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::string& stdoutFile = "") {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!stdoutFile.empty())
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+double waitCpu(pid_t pid) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Arrival times of the commands logged since `offset`.
+std::vector<double> arrivals(const std::string& log, std::streamoff& offset) {
+    std::ifstream in(log);
+    in.seekg(offset);
+    std::vector<double> times;
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("*CLS") != std::string::npos) times.push_back(std::atof(line.c_str()));
+    in.clear();
+    in.seekg(0, std::ios::end);
+    offset = in.tellg();
+    return times;
+}
+
+double ratioOf(const std::vector<double>& t) {
+    if (t.size() != lines) {
+        std::fprintf(stderr, "expected %d commands, the instrument logged %zu\n", lines, t.size());
+        std::exit(1);
+    }
+    double span = t.back() - t.front();
+    return span * lines / (lines - 1) / (lines * pauseMs / 1000.0);
+}
+
+// The plain loop, in a process of its own so its CPU time can be read.
+pid_t plainLoop(const std::string& device) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) _exit(1);
+    termios t{};
+    cfmakeraw(&t);
+    cfsetispeed(&t, B9600);
+    cfsetospeed(&t, B9600);
+    t.c_cflag |= CLOCAL | CREAD;
+    tcsetattr(fd, TCSANOW, &t);
+    const char command[] = "*CLS\r";
+    for (int i = 0; i < lines; ++i) {
+        if (write(fd, command, sizeof command - 1) < 0) _exit(1);
+        timespec pause{0, pauseMs * 1000000L};
+        while (nanosleep(&pause, &pause) != 0) {
+        }
+    }
+    close(fd);
+    _exit(0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = argc > 1 ? std::max(5, std::atoi(argv[1])) : 7;
+    const std::string dir = pk::executableDirectory();
+    char workTemplate[] = "/tmp/pk-bench-XXXXXX";
+    const std::string work = mkdtemp(workTemplate);
+    const std::string program = work + "/200-commands.run";
+    {
+        std::ofstream out(program);
+        for (int i = 0; i < lines; ++i) out << "0\t*CLS\t" << pauseMs << "\t\n";
+    }
+    const std::string log = work + "/received.log";
+    const std::string simOut = work + "/sim.out";
+    pid_t sim = spawn({dir + "parlotek-sim", "--log=" + log, "--log-times"}, simOut);
+    std::string device;
+    for (int i = 0; i < 100 && device.empty(); ++i) {
+        usleep(20000);
+        std::ifstream in(simOut);
+        std::getline(in, device);
+    }
+    if (sim < 0 || device.empty()) {
+        std::fprintf(stderr, "cannot start %sparlotek-sim\n", dir.c_str());
+        return 1;
+    }
+
+    std::streamoff offset = 0;
+    std::vector<double> engineRatio, engineCpu, loopRatio, loopCpu;
+    for (int r = 0; r < runs; ++r) {
+        pid_t runner = spawn({dir + "parlotek-run", "--port", device, program}, "/dev/null");
+        engineCpu.push_back(waitCpu(runner));
+        usleep(50000); // the instrument logs the last command
+        engineRatio.push_back(ratioOf(arrivals(log, offset)));
+
+        loopCpu.push_back(waitCpu(plainLoop(device)));
+        usleep(50000);
+        loopRatio.push_back(ratioOf(arrivals(log, offset)));
+    }
+    kill(sim, SIGTERM);
+    waitpid(sim, nullptr, 0);
+    std::string cleanup = "rm -rf '" + work + "'";
+    if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", work.c_str());
+
+    std::printf("200 commands, 10 ms pause each, against parlotek-sim; medians of %d runs\n", runs);
+    std::printf("  %-28s wall / prescribed 2 s: %.4f   CPU: %.3f s\n", "parlotek-run (run engine)", median(engineRatio),
+                median(engineCpu));
+    std::printf("  %-28s wall / prescribed 2 s: %.4f   CPU: %.3f s\n", "plain C loop (nanosleep)", median(loopRatio),
+                median(loopCpu));
+    std::printf("  engine / loop: wall %.4f, CPU %.2f\n", median(engineRatio) / median(loopRatio),
+                median(engineCpu) / std::max(median(loopCpu), 1e-6));
+    return 0;
+}

@@ -27,7 +27,7 @@ void GuiTest::startProgram() {
         answers.pop_front();
         return a;
     };
-    gui->start({"parlotek"}, directory, directory);
+    gui->start(arguments, directory, directory);
     pump();
     startupMessages = std::move(messages);
     messages.clear();

@@ -27,6 +27,7 @@ protected:
     // it themselves after setting startManually).
     void startProgram();
     bool startManually = false;
+    std::vector<std::string> arguments{"parlotek"}; // the program's command line
 
     // Runs the main loop until the predicate holds or the time is up.
     bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 3000);

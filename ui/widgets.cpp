@@ -143,6 +143,14 @@ void setText(GtkWidget* w, std::string_view value) {
     if (utf8 != gtk_entry_get_text(GTK_ENTRY(e))) gtk_entry_set_text(GTK_ENTRY(e), utf8.c_str());
 }
 
+bool isVisible(GtkWidget* gadget) {
+    for (GtkWidget* w = gadget; w; w = gtk_widget_get_parent(w))
+        if (!gtk_widget_get_visible(w)) return false;
+    return gadget != nullptr;
+}
+
+bool isEnabled(GtkWidget* gadget) { return gadget && gtk_widget_is_sensitive(gadget); }
+
 void setActiveQuietly(GtkWidget* toggle, bool active) {
     if (bool(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(toggle))) == active) return;
     g_object_set_data(G_OBJECT(toggle), quietKey, GINT_TO_POINTER(1));

@@ -62,6 +62,11 @@ void setButtonLabel(GtkWidget* button, std::string_view text);
 std::string text(GtkWidget* entryOrCombo);
 void setText(GtkWidget* entryOrCombo, std::string_view text);
 
+// A gadget is visible when it and every container around it are shown; it is
+// enabled when it accepts input (itself and its containers sensitive).
+bool isVisible(GtkWidget* gadget);
+bool isEnabled(GtkWidget* gadget);
+
 // Sets a toggle's state without running the handlers connected with
 // onClicked/onToggled (the program's change is not the user's).
 void setActiveQuietly(GtkWidget* toggle, bool active);

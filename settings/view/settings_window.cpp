@@ -181,7 +181,7 @@ GtkWidget* SettingsWindow::buildDevicePage() {
         addGadget("port-label-" + std::to_string(i), box);
         portLabels_[i] = box;
         ui::connect<gboolean, GtkWidget*, GdkEventButton*>(box, "button-press-event", [this, i](GtkWidget* w, GdkEventButton* e) -> gboolean {
-            if (e->type == GDK_BUTTON_PRESS && e->button == 1 && gtk_widget_is_sensitive(w))
+            if (e->type == GDK_BUTTON_PRESS && e->button == 1 && ui::isEnabled(w))
                 emit(EventKind::Gadget, SettingsPortLabel + i, Subtype::Click);
             return TRUE;
         });

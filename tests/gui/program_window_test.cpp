@@ -322,6 +322,26 @@ TEST_F(ProgramGui, ThePreparationButtonPreparesEveryLine) {
     EXPECT_EQ(program().cell(3, Program::ColSendString), "*IDN?");
 }
 
+TEST_F(ProgramGui, ThePreparationButtonShowsAMismatchAndSelectsItsLine) {
+    while (program().rowCount() > 4) program().removeRow(4);
+    program().setCell(0, Program::ColParameters, "1");
+    program().setCell(1, Program::ColParameters, "3"); // "*RST" has no placeholder
+    messages.clear();
+    ASSERT_TRUE(clickWidget(window->toolButton(PrgToolPrepare)));
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0].title, "Parlotek-Warnung");
+    EXPECT_EQ(messages[0].text, "Die Anzahl an Platzhaltern und\nParametern unterscheidet sich in\nProgrammzeile: 2");
+    EXPECT_EQ(messages[0].icon, IconWarning);
+    // The offending line is the one selected in the list on screen.
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(tree());
+    EXPECT_EQ(gtk_tree_selection_count_selected_rows(selection), 1);
+    GtkTreePath* path = gtk_tree_path_new_from_indices(1, -1);
+    EXPECT_TRUE(gtk_tree_selection_path_is_selected(selection, path));
+    gtk_tree_path_free(path);
+    // The surplus parameter has been cleared.
+    EXPECT_EQ(program().cell(1, Program::ColParameters), "");
+}
+
 TEST_F(ProgramGui, OpeningAProgramFillsTheWindowAndFitsTheColumns) {
     std::string path = directory + "Messreihe.run";
     std::string longParameters(120, '7');

@@ -7,7 +7,7 @@ build="${PARLOTEK_BUILD_DIR:-$top/build}"
 
 build_packages=(cmake ninja-build g++ pkg-config libgtk2.0-dev libpng-dev zlib1g-dev
                 googletest libgtest-dev fonts-dejavu-core fonts-freefont-ttf)
-test_packages=(xvfb xauth xdotool imagemagick x11-apps xterm socat)
+test_packages=(xvfb xauth xdotool imagemagick x11-apps xterm socat locales)
 
 install_missing() {
     local missing=() p

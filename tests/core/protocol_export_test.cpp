@@ -1,4 +1,6 @@
 #include "app/files.h"
+
+#include <clocale>
 #include "protocol/autosave.h"
 #include "protocol/protocol_actions.h"
 #include "protocol/protocol_export.h"
@@ -63,7 +65,13 @@ TEST_F(ProtocolExport, ListClipboardLayouts) {
 TEST_F(ProtocolExport, DecimalCommaOnlyWhereTheLocaleHasIt) {
     protocolOutput(app, "Return:\n1,25", 255, "");
     protocolOutput(app, "Return:\n 2.5 ", 255, "");
-    EXPECT_EQ(clipboardText(app, ClipAnswerNumbers), "1\r\n2.5\r\n");
+    {
+        // A locale with a decimal point (the tests may run under another).
+        std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+        std::setlocale(LC_NUMERIC, "C");
+        EXPECT_EQ(clipboardText(app, ClipAnswerNumbers), "1\r\n2.5\r\n");
+        std::setlocale(LC_NUMERIC, saved.c_str());
+    }
 
     GermanNumericLocale german;
     if (!german.active()) GTEST_SKIP() << "no German locale available";

@@ -1,5 +1,6 @@
 // parlotek-sim, the simulated instrument, answering a real client (the
 // serial port layer) through its pseudo-terminal.
+#include "app/text.h"
 #include "serial/serial_port.h"
 #include "tests/support/pty.h"
 
@@ -60,11 +61,11 @@ TEST(Sim, AnswersIdentityMeasurementsAndSettings) {
     std::string second = client.ask("measure:voltage:dc?");
     EXPECT_NE(first, second);
     for (const std::string& r : {first, second})
-        EXPECT_NEAR(std::atof(r.c_str()), 5.0, 0.01) << r;
+        EXPECT_NEAR(parseNumber(r), 5.0, 0.01) << r;
 
     client.send("VOLT 2.5\r");
     EXPECT_EQ(client.ask("VOLT?"), "2.5000");
-    EXPECT_NEAR(std::atof(client.ask(":MEAS:VOLT?").c_str()), 2.5, 0.01);
+    EXPECT_NEAR(parseNumber(client.ask(":MEAS:VOLT?")), 2.5, 0.01);
     client.send("*RST\r");
     EXPECT_EQ(client.ask("SOUR:VOLT?"), "0.0000");
     // Several commands in one line, answers joined by ";".

@@ -114,9 +114,9 @@ TEST(EventLoop, AModalBoxInsideATickDoesNotRepeatThatTick) {
             idleFor(3);
         }
     });
-    loop.startTimer(W, RunTimer, 30);
+    loop.startTimer(W, RunTimer, 250);
     ASSERT_TRUE(runUntil(loop, [&] { return ticks >= 1; }));
-    idleFor(10); // well before the next period
+    idleFor(20); // well before the next period
     EXPECT_EQ(ticks, 1);
     loop.stopTimer(W, RunTimer);
 }

@@ -26,16 +26,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bench_common.h"
+
 namespace {
 
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
-long statusKiB(const std::string& field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, field.size() + 1, field + ":") == 0) return std::atol(line.c_str() + field.size() + 1);
-    return -1;
-}
+using pk::bench::statusKiB;
 
 // Processes events until the toolkit has nothing left to do and the X
 // server has caught up.

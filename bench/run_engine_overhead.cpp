@@ -12,6 +12,7 @@
 //
 //   bench_run_engine_overhead [RUNS]     (default 7, at least 5)
 #include "app/app_state.h"
+#include "bench/bench_common.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -32,6 +33,8 @@ extern char** environ;
 
 namespace {
 
+using pk::bench::median;
+
 constexpr int lines = 200;
 constexpr int pauseMs = 10;
 
@@ -39,11 +42,6 @@ struct Sample {
     double ratio; // span scaled to 200 lines / 2 s
     double cpu;   // seconds
 };
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 pid_t spawn(const std::vector<std::string>& argv, const std::string& stdoutFile = "") {
     posix_spawn_file_actions_t actions;

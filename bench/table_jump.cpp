@@ -19,16 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_common.h"
+
 namespace {
 
-// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
-long statusKiB(const std::string& field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, field.size() + 1, field + ":") == 0) return std::atol(line.c_str() + field.size() + 1);
-    return -1;
-}
+using pk::bench::statusKiB;
 
 } // namespace
 

@@ -95,12 +95,8 @@ int EventLoop::queueCallback(void* self) {
 void EventLoop::deliver(const Event& event) {
     auto it = tables_.find(event.window);
     if (it == tables_.end()) return;
-    Event saved = current_;
-    current_ = event;
-    ++depth_;
+    if (observer_) observer_(event);
     it->second.dispatch(event);
-    --depth_;
-    current_ = saved;
 }
 
 void EventLoop::startTimer(WindowId window, int timer, int periodMs) {

@@ -101,9 +101,8 @@ public:
     // Handles whatever is ready now, without waiting.
     void processPending();
 
-    // The event being dispatched (kind, item), for handlers that ask.
-    const Event& currentEvent() const { return current_; }
-    bool dispatching() const { return depth_ > 0; }
+    // Called with every event before its window's table handles it.
+    void setDispatchObserver(std::function<void(const Event&)> observer) { observer_ = std::move(observer); }
 
     class ModalScope {
     public:
@@ -132,8 +131,7 @@ private:
     unsigned queueSource_ = 0;
     std::map<std::pair<WindowId, int>, std::unique_ptr<TimerSlot>> timers_;
     int modalDepth_ = 0;
-    int depth_ = 0;
-    Event current_{};
+    std::function<void(const Event&)> observer_;
 };
 
 } // namespace pk

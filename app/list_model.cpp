@@ -34,12 +34,6 @@ void ListModel::removeColumnsFrom(int first) {
     columnsChanged.emit();
 }
 
-void ListModel::setColumnHeader(int c, std::string header) {
-    if (c < 0 || c >= columnCount()) return;
-    columns_[c].header = std::move(header);
-    columnsChanged.emit();
-}
-
 void ListModel::setColumnWidth(int c, int width) {
     if (c < 0 || c >= columnCount()) return;
     columns_[c].width = width;
@@ -187,15 +181,6 @@ void ListModel::setCellBackground(int row, int column, Colour colour) {
     if (static_cast<int>(r->cellStyles.size()) <= column) r->cellStyles.resize(column + 1);
     if (r->cellStyles[column].background == colour) return;
     r->cellStyles[column].background = colour;
-    rowsChanged.emit(row, 1);
-}
-
-void ListModel::setCellForeground(int row, int column, Colour colour) {
-    Row* r = rowAt(row);
-    if (!r || column < 0 || column >= columnCount()) return;
-    if (static_cast<int>(r->cellStyles.size()) <= column) r->cellStyles.resize(column + 1);
-    if (r->cellStyles[column].foreground == colour) return;
-    r->cellStyles[column].foreground = colour;
     rowsChanged.emit(row, 1);
 }
 

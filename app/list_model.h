@@ -62,7 +62,6 @@ public:
     void setColumns(std::vector<ColumnInfo> columns);
     void addColumn(ColumnInfo column);
     void removeColumnsFrom(int first); // removes columns first .. end
-    void setColumnHeader(int c, std::string header);
     void setColumnWidth(int c, int width);
     void setSortIndicator(int c, SortIndicator sort);
 
@@ -98,7 +97,6 @@ public:
     void setRowForeground(int row, Colour colour);
     void setRowBackground(int row, Colour colour);
     void setCellBackground(int row, int column, Colour colour);
-    void setCellForeground(int row, int column, Colour colour);
     // The style in effect for a cell; models with rule-based colours override it.
     virtual CellStyle cellStyle(int row, int column) const;
 

@@ -62,6 +62,12 @@ void installShellRoutes(App& app) {
 }
 
 void installRoutes(App& app) {
+    app.loop.setDispatchObserver([&app](const Event& e) {
+        AppState& s = app.state;
+        s.lastEvent = int(e.kind);
+        if (e.kind == EventKind::Menu) s.lastMenu = e.item;
+        if (e.window == WindowId::SettingsWindow && e.kind == EventKind::Gadget) s.lastSettingsGadget = e.item;
+    });
     installShellRoutes(app);
     installListRoutes(app);
     initProtocol(app);

@@ -164,7 +164,6 @@ std::size_t countOccurrences(std::string_view text, std::string_view what) {
 
 bool contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
 bool endsWith(std::string_view text, std::string_view suffix) { return text.ends_with(suffix); }
-bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 
 namespace {
 std::string trimChars(std::string_view text, std::string_view chars) {
@@ -176,7 +175,6 @@ std::string trimChars(std::string_view text, std::string_view chars) {
 } // namespace
 
 std::string trimBlanks(std::string_view text) { return trimChars(text, " "); }
-std::string trimBlanksAndTabs(std::string_view text) { return trimChars(text, " \t"); }
 
 std::string escapeMarkup(std::string_view text) {
     std::string out;

@@ -112,11 +112,9 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 std::size_t countOccurrences(std::string_view text, std::string_view what);
 bool contains(std::string_view text, std::string_view what);
 bool endsWith(std::string_view text, std::string_view suffix);
-bool startsWith(std::string_view text, std::string_view prefix);
 
-// Removes blanks (and tabs, if asked) at both ends.
+// Removes blanks at both ends.
 std::string trimBlanks(std::string_view text);
-std::string trimBlanksAndTabs(std::string_view text);
 
 // Escapes the markup characters &, <, >, " and ' so a text shows literally.
 std::string escapeMarkup(std::string_view text);

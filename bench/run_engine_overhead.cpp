@@ -13,6 +13,7 @@
 //   bench_run_engine_overhead [RUNS]     (default 7, at least 5)
 #include "app/app_state.h"
 #include "bench/bench_common.h"
+#include "serial/simulated_instrument.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -123,15 +124,9 @@ int main(int argc, char** argv) {
         for (int i = 0; i < lines; ++i) out << "0\t*CLS\t" << pauseMs << "\t\n";
     }
     const std::string log = work + "/received.log";
-    const std::string simOut = work + "/sim.out";
-    pid_t sim = spawn({dir + "parlotek-sim", "--log=" + log, "--log-times"}, simOut);
-    std::string device;
-    for (int i = 0; i < 100 && device.empty(); ++i) {
-        usleep(20000);
-        std::ifstream in(simOut);
-        std::getline(in, device);
-    }
-    if (sim < 0 || device.empty()) {
+    pk::SimulatedInstrument sim(dir + "parlotek-sim", {"--log=" + log, "--log-times"});
+    const std::string device = sim.devicePath();
+    if (!sim.running()) {
         std::fprintf(stderr, "cannot start %sparlotek-sim\n", dir.c_str());
         return 1;
     }
@@ -148,8 +143,7 @@ int main(int argc, char** argv) {
         usleep(50000);
         loopRatio.push_back(ratioOf(arrivals(log, offset)));
     }
-    kill(sim, SIGTERM);
-    waitpid(sim, nullptr, 0);
+    sim.stop();
     std::string cleanup = "rm -rf '" + work + "'";
     if (std::system(cleanup.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", work.c_str());
 

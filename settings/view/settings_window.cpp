@@ -180,6 +180,7 @@ GtkWidget* SettingsWindow::buildDevicePage() {
         ui::place(port, box, 75 + 16 * i, 32, 15, 16);
         addGadget("port-label-" + std::to_string(i), box);
         portLabels_[i] = box;
+        app_.state.portIndexLabels[i] = SettingsPortLabel + i;
         ui::connect<gboolean, GtkWidget*, GdkEventButton*>(box, "button-press-event", [this, i](GtkWidget* w, GdkEventButton* e) -> gboolean {
             if (e->type == GDK_BUTTON_PRESS && e->button == 1 && ui::isEnabled(w))
                 emit(EventKind::Gadget, SettingsPortLabel + i, Subtype::Click);

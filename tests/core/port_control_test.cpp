@@ -7,6 +7,7 @@
 #include "protocol/protocol.h"
 #include "serial/device_settings_file.h"
 #include "serial/port_control.h"
+#include "serial/port_setup.h"
 #include "tests/support/fake_frontend.h"
 #include "tests/support/pty.h"
 
@@ -44,15 +45,8 @@ class PortControl : public ::testing::Test {
         setTable(names);
     }
     void setTable(const std::vector<std::string>& names) {
-        AppState& s = app.state;
-        s.portSlots.resize(std::max<std::size_t>(names.size(), 3));
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            s.portSlots[i].portNumber = int(i);
-            s.portSlots[i].deviceName = names[i];
-            s.portSlots[i].tag = "serial";
-        }
-        s.portSlotCount = int(names.size());
-        refreshPortLabels(app, true);
+        app.state.portSlotCount = 0;
+        for (const std::string& name : names) addPortSlot(app, name, "serial");
     }
 
     // A complete device page for port `index`: 9600 baud, 8N1, no handshake.

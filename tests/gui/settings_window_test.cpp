@@ -4,6 +4,7 @@
 #include "serial/device_settings_file.h"
 #include "settings/settings_items.h"
 #include "settings/view/settings_window.h"
+#include "serial/port_setup.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/support/pty.h"
 
@@ -61,15 +62,8 @@ protected:
     }
     // Puts devices into the port table, as discovery would have found them.
     void setPorts(const std::vector<std::string>& names) {
-        AppState& s = app().state;
-        s.portSlots.resize(std::max<std::size_t>(names.size(), 3));
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            s.portSlots[i].portNumber = int(i);
-            s.portSlots[i].deviceName = names[i];
-            s.portSlots[i].tag = "serial";
-        }
-        s.portSlotCount = int(names.size());
-        refreshPortLabels(app(), true);
+        app().state.portSlotCount = 0;
+        for (const std::string& name : names) addPortSlot(app(), name, "serial");
         pump(10);
     }
 };

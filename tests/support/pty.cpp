@@ -117,46 +117,6 @@ std::string SimProcess::binary() {
     return std::string(PK_BINARY_DIR) + "/parlotek-sim";
 }
 
-SimProcess::SimProcess(std::vector<std::string> arguments) {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    std::vector<std::string> argv{binary()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> args;
-    for (auto& a : argv)
-        args.push_back(a.data());
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (rc != 0) {
-        ::close(out[0]);
-        return;
-    }
-    pid_ = pid;
-    std::string line = readUntil(out[0], "\n", 10000);
-    ::close(out[0]);
-    if (auto nl = line.find('\n'); nl != std::string::npos) devicePath_ = line.substr(0, nl);
-}
-
-SimProcess::~SimProcess() {
-    stop();
-}
-
-int SimProcess::stop() {
-    if (pid_ <= 0) return -1;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
-    return status;
-}
-
 int runProgram(const std::vector<std::string>& argv, std::string* output, int timeoutMs) {
     if (argv.empty()) return -1;
     int out[2];

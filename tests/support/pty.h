@@ -2,6 +2,8 @@
 // instrument parlotek-sim on one.
 #pragma once
 
+#include "serial/simulated_instrument.h"
+
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -53,24 +55,13 @@ std::string readUntil(int fd, std::string_view terminator, int timeoutMs = 2000)
 // parlotek-sim in its own process, started with `arguments` (besides the
 // binary's path). The constructor waits for the device path it prints;
 // the destructor stops it (SIGTERM) and waits for it.
-class SimProcess {
+// parlotek-sim from the build directory, stopped when the object goes away.
+class SimProcess : public SimulatedInstrument {
   public:
-    explicit SimProcess(std::vector<std::string> arguments = {});
-    ~SimProcess();
-    SimProcess(const SimProcess&) = delete;
-    SimProcess& operator=(const SimProcess&) = delete;
-
-    bool ok() const { return pid_ > 0 && !devicePath_.empty(); }
-    const std::string& devicePath() const { return devicePath_; }
-    pid_t pid() const { return pid_; }
-    // Sends SIGTERM and waits; returns the raw wait status (-1 when not running).
-    int stop();
+    explicit SimProcess(std::vector<std::string> arguments = {}) : SimulatedInstrument(binary(), std::move(arguments)) {}
+    bool ok() const { return running(); }
     // The binary's path in the build directory.
     static std::string binary();
-
-  private:
-    pid_t pid_ = -1;
-    std::string devicePath_;
 };
 
 // Runs a program with arguments, waits for it; returns its exit status and

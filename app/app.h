@@ -6,10 +6,10 @@
 #pragma once
 
 #include "app/app_state.h"
-#include "app/clock.h"
-#include "app/event_loop.h"
-#include "app/frontend.h"
-#include "app/signal.h"
+#include "base/clock.h"
+#include "base/event_loop.h"
+#include "base/frontend.h"
+#include "base/signal.h"
 #include "lists/command_list.h"
 #include "lists/program.h"
 #include "lists/program_controls.h"

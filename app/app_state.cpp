@@ -1,6 +1,6 @@
 #include "app/app_state.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 #include <glib.h>
 

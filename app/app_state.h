@@ -5,7 +5,7 @@
 // are grouped by the subsystem that reads and writes them.
 #pragma once
 
-#include "app/process.h"
+#include "base/process.h"
 #include "protocol/protocol_state.h"
 #include "run/run_state.h"
 #include "serial/port_slot.h"

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "app/app.h"
-#include "app/preferences.h"
+#include "base/preferences.h"
 
 #include <string>
 

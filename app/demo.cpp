@@ -1,6 +1,6 @@
 #include "app/demo.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/list_files.h"
 #include "serial/port_setup.h"
 

@@ -1,7 +1,7 @@
 #include "app/shell.h"
 
-#include "app/process.h"
-#include "app/text.h"
+#include "base/process.h"
+#include "base/text.h"
 
 #include <glib.h>
 

@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
 #include "app/shell.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/list_files.h"
 #include "lists/list_routes.h"
 #include "protocol/autosave.h"

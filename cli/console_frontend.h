@@ -4,8 +4,8 @@
 // program and protocol windows count as existing.
 #pragma once
 
-#include "app/event_loop.h"
-#include "app/frontend.h"
+#include "base/event_loop.h"
+#include "base/frontend.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 #include "cli/row_printer.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace pk {
 

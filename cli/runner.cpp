@@ -2,9 +2,9 @@
 
 #include "app/app.h"
 #include "app/config.h"
-#include "app/files.h"
+#include "base/files.h"
 #include "app/startup.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "cli/console_frontend.h"
 #include "cli/row_printer.h"
 #include "lists/list_files.h"

@@ -1,6 +1,6 @@
 #include "lists/command_kind.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 #include <array>
 

@@ -7,7 +7,7 @@
 // status row).
 #pragma once
 
-#include "app/list_model.h"
+#include "base/list_model.h"
 
 #include <optional>
 #include <string>

@@ -8,8 +8,8 @@
 // core emits the signals only for changes it makes itself.
 #pragma once
 
-#include "app/list_model.h"
-#include "app/signal.h"
+#include "base/list_model.h"
+#include "base/signal.h"
 #include "lists/command_kind.h"
 
 #include <array>

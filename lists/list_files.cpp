@@ -1,7 +1,7 @@
 #include "lists/list_files.h"
 
-#include "app/files.h"
-#include "app/text.h"
+#include "base/files.h"
+#include "base/text.h"
 #include "lists/list_format.h"
 
 #include <glib.h>
@@ -156,7 +156,7 @@ bool saveList(App& app, ListId list) {
 
     path = withExtension(path, kind.extension);
 
-    if (!overwriteAllowed(confirmOverwrite(app, kind.owner, path))) return false;
+    if (!overwriteAllowed(confirmOverwrite(app.ui, kind.owner, path))) return false;
 
     std::string text;
     if (kind.commands) {

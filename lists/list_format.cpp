@@ -1,6 +1,6 @@
 #include "lists/list_format.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace pk {
 

@@ -8,7 +8,7 @@
 // CR LF, a lone CR or a NUL byte.
 #pragma once
 
-#include "app/list_model.h"
+#include "base/list_model.h"
 #include "lists/command_list.h"
 #include "lists/program.h"
 

@@ -1,7 +1,7 @@
 #include "lists/list_routes.h"
 
 #include "app/shell.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/command_list_actions.h"
 #include "lists/list_files.h"
 #include "run/prepare.h"

@@ -1,6 +1,6 @@
 #include "lists/program.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace pk {
 

@@ -7,8 +7,8 @@
 // only for changes it makes itself.
 #pragma once
 
-#include "app/list_model.h"
-#include "app/signal.h"
+#include "base/list_model.h"
+#include "base/signal.h"
 #include "lists/command_kind.h"
 
 #include <string>

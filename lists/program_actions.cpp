@@ -1,7 +1,7 @@
 #include "lists/program_actions.h"
 
 #include "app/shell.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/list_format.h"
 
 namespace pk {

@@ -8,7 +8,7 @@
 // loading a program) calls notify() afterwards.
 #pragma once
 
-#include "app/signal.h"
+#include "base/signal.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "protocol/autosave.h"
 
-#include "app/files.h"
-#include "app/text.h"
+#include "base/files.h"
+#include "base/text.h"
 #include "protocol/protocol_export.h"
 #include "protocol/protocol_routes.h"
 

@@ -12,8 +12,8 @@
 // protocol/protocol_output.h.
 #pragma once
 
-#include "app/list_model.h"
-#include "app/signal.h"
+#include "base/list_model.h"
+#include "base/signal.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "protocol/protocol_actions.h"
 
 #include "app/shell.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "protocol/protocol_output.h"
 #include "protocol/table_protocol.h"
 

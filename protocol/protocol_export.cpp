@@ -1,8 +1,8 @@
 #include "protocol/protocol_export.h"
 
-#include "app/files.h"
+#include "base/files.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 #include <glib.h>
 
@@ -123,7 +123,7 @@ bool saveProtocol(App& app) {
     std::string path = app.ui.chooseFile(request);
     if (path.empty()) return false;
     path = withExtension(path, ".log");
-    if (!overwriteAllowed(confirmOverwrite(app, WindowId::ProtocolWindow, path))) return false;
+    if (!overwriteAllowed(confirmOverwrite(app.ui, WindowId::ProtocolWindow, path))) return false;
 
     bool written = writeWholeFile(path, protocolFileText(app));
     if (written)

@@ -1,6 +1,6 @@
 #include "protocol/protocol_routes.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "protocol/protocol_actions.h"
 #include "protocol/protocol_export.h"
 

@@ -1,6 +1,6 @@
 #include "protocol/table_protocol.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "protocol/protocol_output.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "run/evaluate.h"
 
 #include "app/app.h"
-#include "app/text.h"
+#include "base/text.h"
 
 #include <cmath>
 #include <cstdint>

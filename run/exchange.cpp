@@ -1,6 +1,6 @@
 #include "run/exchange.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/command_kind.h"
 #include "protocol/protocol_output.h"
 

@@ -1,7 +1,7 @@
 #include "run/interactive.h"
 
-#include "app/process.h"
-#include "app/text.h"
+#include "base/process.h"
+#include "base/text.h"
 #include "lists/list_routes.h"
 #include "protocol/protocol_export.h"
 

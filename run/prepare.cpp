@@ -1,7 +1,7 @@
 #include "run/prepare.h"
 
 #include "app/app.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/command_kind.h"
 #include "run/evaluate.h"
 

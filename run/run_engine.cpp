@@ -1,6 +1,6 @@
 #include "run/run_engine.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/command_kind.h"
 #include "lists/list_routes.h"
 #include "protocol/autosave.h"

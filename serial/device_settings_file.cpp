@@ -1,7 +1,7 @@
 #include "serial/device_settings_file.h"
 
-#include "app/files.h"
-#include "app/text.h"
+#include "base/files.h"
+#include "base/text.h"
 
 #include <algorithm>
 #include <fstream>
@@ -215,7 +215,7 @@ SaveResult saveDeviceSettingsFile(App& app) {
     if (path.empty()) return SaveResult::Cancelled;
     path = withExtension(path, ".set");
 
-    if (!overwriteAllowed(confirmOverwrite(app, WindowId::SettingsWindow, path)))
+    if (!overwriteAllowed(confirmOverwrite(app.ui, WindowId::SettingsWindow, path)))
         return SaveResult::Cancelled;
 
     SaveResult result = writeWholeFile(path, deviceSettingsText(page)) ? SaveResult::Saved : SaveResult::Failed;

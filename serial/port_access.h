@@ -4,8 +4,8 @@
 // authorisation buttons. The window of the front end binds to it.
 #pragma once
 
-#include "app/list_model.h"
-#include "app/signal.h"
+#include "base/list_model.h"
+#include "base/signal.h"
 
 #include <string>
 

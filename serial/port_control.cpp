@@ -1,6 +1,6 @@
 #include "serial/port_control.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/command_kind.h"
 #include "protocol/protocol_output.h"
 #include "serial/device_settings_file.h"

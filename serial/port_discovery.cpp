@@ -1,7 +1,7 @@
 #include "serial/port_discovery.h"
 
-#include "app/process.h"
-#include "app/text.h"
+#include "base/process.h"
+#include "base/text.h"
 #include "serial/device_settings_file.h"
 
 #include <chrono>

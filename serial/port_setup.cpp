@@ -1,7 +1,7 @@
 #include "serial/port_setup.h"
 
-#include "app/files.h"
-#include "app/text.h"
+#include "base/files.h"
+#include "base/text.h"
 #include "serial/device_settings_file.h"
 #include "serial/port_control.h"
 #include "serial/port_discovery.h"

@@ -1,6 +1,6 @@
 #include "settings/device_page.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "serial/device_settings_file.h"
 
 #include <algorithm>

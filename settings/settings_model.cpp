@@ -1,6 +1,6 @@
 #include "settings/settings_model.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace pk {
 

@@ -8,8 +8,8 @@
 // Code that changes fields calls notify() so the window refreshes.
 #pragma once
 
-#include "app/list_model.h"
-#include "app/signal.h"
+#include "base/list_model.h"
+#include "base/signal.h"
 
 #include <array>
 #include <string>

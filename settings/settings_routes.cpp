@@ -1,6 +1,6 @@
 #include "settings/settings_routes.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "run/interactive.h"
 #include "serial/device_settings_file.h"
 #include "serial/port_access_items.h"

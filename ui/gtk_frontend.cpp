@@ -1,6 +1,6 @@
 #include "ui/gtk_frontend.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace pk::ui {
 

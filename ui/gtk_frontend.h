@@ -6,7 +6,7 @@
 // with messageHook to answer boxes without a dialog.
 #pragma once
 
-#include "app/frontend.h"
+#include "base/frontend.h"
 #include "ui/window_view.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "ui/list_view.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "ui/widgets.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 // (set by the program) is shown.
 #pragma once
 
-#include "app/list_model.h"
+#include "base/list_model.h"
 
 #include <gtk/gtk.h>
 

@@ -1,6 +1,6 @@
 #include "ui/popup_menu.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "ui/widgets.h"
 
 namespace pk::ui {

@@ -1,6 +1,6 @@
 #include "ui/widgets.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "ui/images.h"
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 // toolkit; every text read back is converted to ISO-8859-15.
 #pragma once
 
-#include "app/list_model.h"
+#include "base/list_model.h"
 
 #include <gtk/gtk.h>
 

@@ -1,6 +1,6 @@
 #include "app/view/about_window.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "ui/widgets.h"
 
 namespace pk {

@@ -3,7 +3,7 @@
 #include "app/config.h"
 #include "app/demo.h"
 #include "app/startup.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "app/view/about_window.h"
 #include "app/view/info_editor.h"
 #include "app/view/main_window.h"

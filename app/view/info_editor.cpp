@@ -1,7 +1,7 @@
 #include "app/view/info_editor.h"
 
 #include "app/shell.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "ui/widgets.h"
 
 namespace pk {

@@ -1,7 +1,7 @@
 #include "app/view/main_window.h"
 
 #include "app/startup.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "ui/images.h"
 #include "ui/widgets.h"
 

@@ -1,7 +1,7 @@
 #include "lists/view/command_list_window.h"
 
 #include "app/shell.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/command_list_actions.h"
 #include "ui/popup_menu.h"
 #include "ui/widgets.h"

@@ -1,6 +1,6 @@
 #include "lists/view/list_window_parts.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "ui/widgets.h"
 
 #include <gdk/gdkkeysyms.h>

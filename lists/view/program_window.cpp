@@ -1,7 +1,7 @@
 #include "lists/view/program_window.h"
 
 #include "app/shell.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/program_actions.h"
 #include "ui/images.h"
 #include "ui/popup_menu.h"

@@ -1,6 +1,6 @@
 #include "protocol/view/protocol_window.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "protocol/protocol_output.h"
 #include "protocol/protocol_routes.h"
 #include "ui/images.h"

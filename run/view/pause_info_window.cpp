@@ -1,6 +1,6 @@
 #include "run/view/pause_info_window.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "run/interactive.h"
 #include "ui/widgets.h"
 

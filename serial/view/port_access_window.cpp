@@ -1,6 +1,6 @@
 #include "serial/view/port_access_window.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "serial/port_access_items.h"
 #include "ui/widgets.h"
 

@@ -1,6 +1,6 @@
 #include "settings/view/settings_window.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "settings/settings_items.h"
 #include "ui/images.h"
 #include "ui/widgets.h"

@@ -1,6 +1,6 @@
 // The sixteen command kinds: their text form, the editor defaults, the
 // activation states and the colours of program rows.
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/command_kind.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "app/shell.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/command_list_actions.h"
 #include "lists/list_files.h"
 #include "lists/list_routes.h"

@@ -1,7 +1,7 @@
 #include "app/config.h"
 
 #include "app/startup.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "settings/settings_items.h"
 #include "tests/support/fake_frontend.h"
 #include "tests/support/temp_dir.h"

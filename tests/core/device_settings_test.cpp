@@ -1,8 +1,8 @@
 // Device settings files (*.set), the terminator notation and the port
 // index labels.
 #include "app/app.h"
-#include "app/files.h"
-#include "app/text.h"
+#include "base/files.h"
+#include "base/text.h"
 #include "serial/device_settings_file.h"
 #include "tests/support/fake_frontend.h"
 
@@ -363,13 +363,13 @@ TEST_F(DeviceSettingsFiles, SaveFailureIsReported) {
 }
 
 TEST_F(DeviceSettingsFiles, ConfirmOverwriteAsksOnlyForExistingNames) {
-    EXPECT_EQ(confirmOverwrite(app, WindowId::ProtocolWindow, dir + "new.log"), OverwriteNotAsked);
+    EXPECT_EQ(confirmOverwrite(app.ui, WindowId::ProtocolWindow, dir + "new.log"), OverwriteNotAsked);
     EXPECT_TRUE(ui.messages.empty());
     ui.answers = {ResultYes, ResultNo};
     // A directory of that name counts as existing, too.
-    EXPECT_EQ(confirmOverwrite(app, WindowId::ProtocolWindow, dir), ResultYes);
+    EXPECT_EQ(confirmOverwrite(app.ui, WindowId::ProtocolWindow, dir), ResultYes);
     writeAll(dir + "old.log", "x");
-    EXPECT_EQ(confirmOverwrite(app, WindowId::ProtocolWindow, dir + "old.log"), ResultNo);
+    EXPECT_EQ(confirmOverwrite(app.ui, WindowId::ProtocolWindow, dir + "old.log"), ResultNo);
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[1].owner, WindowId::ProtocolWindow);
     EXPECT_EQ(ui.messages[1].title, "Parlotek");

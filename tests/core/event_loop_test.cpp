@@ -1,6 +1,6 @@
 // The event loop: dispatch tables, posted events, timers and modal scopes,
 // on the real GLib main context.
-#include "app/event_loop.h"
+#include "base/event_loop.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Opening the help document with the desktop's PDF viewer, with stub
 // programs for xdg-mime and the viewers.
 #include "app/shell.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "tests/support/fake_frontend.h"
 #include "tests/support/stub_path.h"
 #include "tests/support/temp_dir.h"

@@ -2,7 +2,7 @@
 // pause info window of `PauseOn` and the program beep.
 #include "run/interactive.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/list_routes.h"
 #include "protocol/protocol_export.h"
 #include "protocol/protocol_output.h"

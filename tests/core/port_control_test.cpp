@@ -3,7 +3,7 @@
 // in the list protocol.
 #include "app/app.h"
 #include "app/startup.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "protocol/protocol.h"
 #include "serial/device_settings_file.h"
 #include "serial/port_control.h"

@@ -2,7 +2,7 @@
 // window's actions, with stub programs (xterm, dmesg, ls, groups, sudo,
 // which) first on PATH.
 #include "app/app.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "serial/port_discovery.h"
 #include "tests/support/fake_frontend.h"
 #include "tests/support/stub_path.h"

@@ -1,6 +1,6 @@
-#include "app/preferences.h"
+#include "base/preferences.h"
 
-#include "app/text.h"
+#include "base/text.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/app.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "protocol/protocol_output.h"
 #include "protocol/table_protocol.h"
 #include "tests/support/fake_frontend.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/app.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/command_kind.h"
 #include "tests/support/fake_frontend.h"
 #include "tests/support/pty.h"

@@ -1,7 +1,7 @@
 // What the settings window's and the port access window's events do, and
 // how the device page shows a port's settings.
 #include "app/app.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "serial/device_settings_file.h"
 #include "serial/port_access_items.h"
 #include "settings/device_page.h"

@@ -1,6 +1,6 @@
 // parlotek-sim, the simulated instrument, answering a real client (the
 // serial port layer) through its pseudo-terminal.
-#include "app/text.h"
+#include "base/text.h"
 #include "serial/serial_port.h"
 #include "tests/support/pty.h"
 

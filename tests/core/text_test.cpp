@@ -1,4 +1,4 @@
-#include "app/text.h"
+#include "base/text.h"
 #include "tests/support/german_locale.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The command-list window with the real widgets: sorting by the headers,
 // searching, the kind editor and its keys, in-place edits, the pop-up menus.
 #include "app/shell.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/command_list_actions.h"
 #include "lists/list_routes.h"
 #include "lists/view/command_list_window.h"

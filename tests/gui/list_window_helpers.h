@@ -2,7 +2,7 @@
 // on list rows, the pop-up menu that is open, sizes and screenshots.
 #pragma once
 
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/command_list.h"
 #include "lists/program.h"
 #include "tests/gui/gui_fixture.h"

@@ -1,6 +1,6 @@
 // The pause info window of `PauseOn` with the real widgets: its layout, and
 // a run that it holds until its button (or Return or Escape) lets it go on.
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/command_kind.h"
 #include "run/interactive.h"
 #include "run/run_engine.h"

@@ -1,5 +1,5 @@
 // The port access window with the real widgets, and stub system programs.
-#include "app/text.h"
+#include "base/text.h"
 #include "serial/port_discovery.h"
 #include "serial/view/port_access_window.h"
 #include "settings/view/settings_window.h"

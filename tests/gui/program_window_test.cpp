@@ -3,7 +3,7 @@
 // dropped from the command list, lines dragged within the list, in-place
 // edits and the clipboard keys.
 #include "app/shell.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "lists/list_routes.h"
 #include "lists/program_actions.h"
 #include "lists/view/command_list_window.h"

@@ -1,6 +1,6 @@
 // The protocol window with the real widgets: its toolbar, menus, shortcuts,
 // the limit indicator, the layouts and the resize rule.
-#include "app/text.h"
+#include "base/text.h"
 #include "protocol/protocol_output.h"
 #include "protocol/protocol_routes.h"
 #include "protocol/table_protocol.h"

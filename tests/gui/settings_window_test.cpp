@@ -1,5 +1,5 @@
 // The settings window with the real widgets.
-#include "app/text.h"
+#include "base/text.h"
 #include "protocol/protocol.h"
 #include "serial/device_settings_file.h"
 #include "settings/settings_items.h"

@@ -2,7 +2,7 @@
 // buttons, closing windows, quitting, titles, the info editor, message boxes.
 #include "app/shell.h"
 #include "app/startup.h"
-#include "app/text.h"
+#include "base/text.h"
 #include "app/view/info_editor.h"
 #include "app/view/main_window.h"
 #include "tests/gui/gui_fixture.h"

@@ -2,7 +2,7 @@
 // request, answers them from queues, keeps a clipboard and window states.
 #pragma once
 
-#include "app/frontend.h"
+#include "base/frontend.h"
 
 #include <deque>
 #include <map>

@@ -1,6 +1,6 @@
 #include "tests/support/stub_path.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -20,7 +20,7 @@
 // and are dispatched, once each, when the box has been closed.
 #pragma once
 
-#include "app/window_id.h"
+#include "base/window_id.h"
 
 #include <deque>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "app/window_id.h"
+#include "base/window_id.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace pk {
 

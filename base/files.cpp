@@ -1,6 +1,6 @@
-#include "app/files.h"
+#include "base/files.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 #include <glib.h>
 
@@ -10,10 +10,10 @@
 
 namespace pk {
 
-int confirmOverwrite(App& app, WindowId owner, std::string_view path) {
+int confirmOverwrite(Frontend& ui, WindowId owner, std::string_view path) {
     struct stat info {};
     if (path.empty() || lstat(std::string(path).c_str(), &info) != 0) return OverwriteNotAsked;
-    return app.ui.showMessage(owner, "Parlotek", "Datei existiert bereits!\nÜberschreiben?"_l9, IconQuestion,
+    return ui.showMessage(owner, "Parlotek", "Datei existiert bereits!\nÜberschreiben?"_l9, IconQuestion,
                               ButtonsYesNo);
 }
 

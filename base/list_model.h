@@ -11,7 +11,7 @@
 // the list do nothing and read as empty.
 #pragma once
 
-#include "app/signal.h"
+#include "base/signal.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // Questions and checks around files that several parts of the program share.
 #pragma once
 
-#include "app/app.h"
+#include "base/frontend.h"
 
 #include <string>
 #include <string_view>
@@ -16,7 +16,7 @@ inline constexpr int OverwriteNotAsked = 0;
 // icon, Yes/No, title "Parlotek") when a file or directory `path` exists
 // and returns the answer: 6 Yes, 7 No, 2 closed without a button.
 // Returns OverwriteNotAsked when nothing of that name exists.
-int confirmOverwrite(App& app, WindowId owner, std::string_view path);
+int confirmOverwrite(Frontend& ui, WindowId owner, std::string_view path);
 
 // True for the answers of confirmOverwrite that allow writing: Yes, or not
 // asked. A box closed without a button does not allow it.

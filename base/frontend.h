@@ -14,7 +14,7 @@
 // screen is the implementation's business.
 #pragma once
 
-#include "app/window_id.h"
+#include "base/window_id.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "app/list_model.h"
+#include "base/list_model.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 #include <algorithm>
 

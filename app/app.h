@@ -14,6 +14,7 @@
 #include "lists/program.h"
 #include "lists/program_controls.h"
 #include "protocol/protocol.h"
+#include "run/prepare.h"
 #include "serial/port_access.h"
 #include "serial/serial_port.h"
 #include "settings/settings_model.h"
@@ -73,6 +74,11 @@ public:
 
     // The program info editor is to show these lines (and the line count).
     Signal<std::vector<std::string>> programInfoRefill;
+
+    // What the parameter preparation of the program works with.
+    PrepareContext prepareContext() {
+        return {program, ui, now, state.loop, state.table, state.run.abortRequested};
+    }
 };
 
 } // namespace pk

@@ -34,10 +34,6 @@ struct AppState {
     std::string portListFile; // home directory + "tty.txt"
     std::string tempDir;      // "/tmp/"
 
-    // The event being dispatched (recorded by the event loop's observer).
-    int lastEvent = 0;          // its EventKind
-    int lastMenu = 0;           // menu item or shortcut of the last menu event
-    int lastSettingsGadget = 0; // gadget of the last settings-window event
     int quitRequested = 0;
 
     // Window visibility read from the configuration file.
@@ -51,7 +47,6 @@ struct AppState {
 
     // Port table.
     int maxPortIndex = 15;
-    std::array<int, 16> portIndexLabels{}; // gadget numbers of the settings window's index labels
     std::vector<PortSlot> portSlots = std::vector<PortSlot>(3);
     int portSlotCount = 0;
     int currentSlot = -1;

@@ -95,7 +95,6 @@ int EventLoop::queueCallback(void* self) {
 void EventLoop::deliver(const Event& event) {
     auto it = tables_.find(event.window);
     if (it == tables_.end()) return;
-    if (observer_) observer_(event);
     it->second.dispatch(event);
 }
 
@@ -154,13 +153,24 @@ int EventLoop::timerPeriod(WindowId window, int timer) const {
     return it == timers_.end() ? 0 : it->second->period;
 }
 
+namespace {
+
+// Reads, and so clears, a timer's expiration count; returns whether one was
+// pending. A failed read means nothing was pending (the descriptor is
+// non-blocking), which leaves the timer as the callers want it anyway.
+bool drainExpirations(int fd) {
+    std::uint64_t expirations = 0;
+    return read(fd, &expirations, sizeof expirations) > 0;
+}
+
+} // namespace
+
 int EventLoop::timerCallback(int fd, unsigned, void* data) {
     auto* slot = static_cast<TimerSlot*>(data);
     EventLoop* loop = slot->loop;
     Event tick{slot->window, EventKind::Timer, slot->timer, Subtype::None, 0};
     if (slot->period == 0 || loop->modal() || !loop->queue_.empty()) {
-        std::uint64_t expirations;
-        if (read(fd, &expirations, sizeof expirations) > 0 && slot->period != 0) loop->enqueue(tick);
+        if (drainExpirations(fd) && slot->period != 0) loop->enqueue(tick);
         return G_SOURCE_CONTINUE;
     }
     // Most handlers start the timer again (a run step does), which forgets
@@ -170,11 +180,7 @@ int EventLoop::timerCallback(int fd, unsigned, void* data) {
     const unsigned armings = slot->armings;
     slot->unread = true;
     loop->deliver(tick);
-    if (slot->unread && slot->armings == armings) {
-        std::uint64_t expirations;
-        if (read(fd, &expirations, sizeof expirations) < 0) {
-        }
-    }
+    if (slot->unread && slot->armings == armings) drainExpirations(fd);
     slot->unread = false;
     return G_SOURCE_CONTINUE;
 }
@@ -182,9 +188,7 @@ int EventLoop::timerCallback(int fd, unsigned, void* data) {
 void EventLoop::consumeTimerExpirations() {
     for (auto& [key, slot] : timers_) {
         if (!slot->unread) continue;
-        std::uint64_t expirations;
-        if (read(slot->fd, &expirations, sizeof expirations) < 0) {
-        }
+        drainExpirations(slot->fd);
         slot->unread = false;
     }
 }

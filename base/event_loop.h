@@ -101,9 +101,6 @@ public:
     // Handles whatever is ready now, without waiting.
     void processPending();
 
-    // Called with every event before its window's table handles it.
-    void setDispatchObserver(std::function<void(const Event&)> observer) { observer_ = std::move(observer); }
-
     class ModalScope {
     public:
         explicit ModalScope(EventLoop& loop);
@@ -131,7 +128,6 @@ private:
     unsigned queueSource_ = 0;
     std::map<std::pair<WindowId, int>, std::unique_ptr<TimerSlot>> timers_;
     int modalDepth_ = 0;
-    std::function<void(const Event&)> observer_;
 };
 
 } // namespace pk

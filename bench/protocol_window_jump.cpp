@@ -12,9 +12,10 @@
 //
 // Usage: bench_protocol_window [repetitions]   (default 7)
 #include "app/app.h"
-#include "app/startup.h"
+#include "protocol/protocol_output.h"
 #include "protocol/table_protocol.h"
 #include "protocol/view/protocol_window.h"
+#include "start/startup.h"
 #include "ui/gtk_frontend.h"
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 //
 // Usage: bench_table_jump [repetitions]   (default 9)
 #include "app/app.h"
+#include "protocol/protocol_output.h"
 #include "protocol/table_protocol.h"
 #include "tests/support/fake_frontend.h"
 

@@ -1,20 +1,21 @@
 #include "cli/runner.h"
 
 #include "app/app.h"
-#include "app/config.h"
 #include "base/files.h"
-#include "app/startup.h"
 #include "base/text.h"
 #include "cli/console_frontend.h"
 #include "cli/row_printer.h"
 #include "lists/list_files.h"
 #include "lists/list_routes.h"
+#include "protocol/protocol_actions.h"
 #include "protocol/protocol_export.h"
 #include "run/run_engine.h"
-#include "serial/port_setup.h"
 #include "serial/simulated_instrument.h"
 #include "settings/device_page.h"
 #include "settings/protocol_page.h"
+#include "start/config.h"
+#include "start/port_setup.h"
+#include "start/startup.h"
 
 #include <glib-unix.h>
 #include <glib.h>

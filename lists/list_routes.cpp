@@ -4,7 +4,6 @@
 #include "base/text.h"
 #include "lists/command_list_actions.h"
 #include "lists/list_files.h"
-#include "run/prepare.h"
 
 namespace pk {
 
@@ -156,11 +155,8 @@ void installProgramRoutes(App& app) {
         .on(K::Menu, PrgToolOpen, [a](const Event&) { loadProgram(*a); })
         .on(K::Menu, PrgToolSave, [a](const Event&) { saveProgram(*a); })
         // The preparation button prepares every line (the check of a run);
-        // a run engine may put its own preparation in the hook.
-        .on(K::Menu, PrgToolPrepare, [a, &h](const Event&) {
-            if (h.prepare) h.prepare();
-            else prepareLines(*a, false, -1);
-        })
+        // the run engine puts its preparation in the hook.
+        .on(K::Menu, PrgToolPrepare, [&h](const Event&) { call(h.prepare); })
         .on(K::Menu, PrgToolStart, [&h](const Event&) { call(h.start); })
         .on(K::Menu, PrgToolPause, [pauseClicked](const Event&) { pauseClicked(); })
         .on(K::Menu, PrgToolStop, [&h](const Event&) { call(h.stop); })

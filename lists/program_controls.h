@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace pk {
 
@@ -31,8 +32,15 @@ struct ProgramControls {
     // The port toggle is pressed while the current port is closed and
     // released while it is open; pressing it closes, releasing it opens.
     bool portPressed = true;
-    // The current port's device name, "Close" until a port command sets it.
+    // The current port's device name, "Close" until a port command names it.
     std::string portLabel = "Close";
+    // A port command has named the current port since the window was built
+    // (a run needs that).
+    bool portNamed = false;
+    void namePort(std::string name) {
+        portLabel = std::move(name);
+        portNamed = true;
+    }
     // The info button's icon: the program has an info text.
     bool infoPresent = false;
 

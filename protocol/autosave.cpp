@@ -2,6 +2,7 @@
 
 #include "base/files.h"
 #include "base/text.h"
+#include "protocol/protocol_actions.h"
 #include "protocol/protocol_export.h"
 #include "protocol/protocol_routes.h"
 

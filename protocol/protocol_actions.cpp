@@ -1,6 +1,7 @@
 #include "protocol/protocol_actions.h"
 
 #include "app/shell.h"
+#include "base/files.h"
 #include "base/text.h"
 #include "protocol/protocol_output.h"
 #include "protocol/table_protocol.h"
@@ -48,5 +49,41 @@ bool deleteProtocolRow(App& app) {
 }
 
 void fitProtocolColumns(App& app) { app.protocol.fitColumns(); }
+
+bool saveProtocol(App& app) {
+    if (app.protocol.empty()) return false;
+    FileRequest request;
+    request.mode = FileRequest::Mode::Save;
+    request.owner = WindowId::ProtocolWindow;
+    request.title = "Parlotek speichern: Log-Datei wählen"_l9;
+    request.filter = "Protokoll-Daten (*.log)|*.log";
+    request.start = app.state.logDir;
+    std::string path = app.ui.chooseFile(request);
+    if (path.empty()) return false;
+    path = withExtension(path, ".log");
+    if (!overwriteAllowed(confirmOverwrite(app.ui, WindowId::ProtocolWindow, path))) return false;
+
+    bool written = writeWholeFile(path, protocolFileText(app));
+    if (written)
+        app.protocol.setFileField(fileNameOf(path));
+    else
+        app.ui.showMessage(WindowId::ProtocolWindow,
+                           "Parlotek Protokoll-Daten:", "Datei konnte nicht gespeichert werden!", IconWarning,
+                           ButtonsOk);
+    app.state.logDir = directoryOf(path);
+    return written;
+}
+
+void copyProtocol(App& app, int entry) {
+    if (entry < 1 || entry > 4) return;
+    app.protocol.setClipboardPressed(true);
+    app.ui.setClipboardText(clipboardText(app, entry));
+    app.protocol.setClipboardPressed(false);
+}
+
+void copyProtocolForMessageBox(App& app) {
+    const ApplicationPage& page = app.settings.application;
+    copyProtocol(app, app.protocol.tableLayout() ? page.mbSaveTable : page.mbSaveList);
+}
 
 } // namespace pk

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "protocol/protocol_export.h"
 
 #include <string>
 
@@ -27,5 +28,29 @@ bool deleteProtocolRow(App& app);
 
 // The column-fit button: every column sized to its contents.
 void fitProtocolColumns(App& app);
+
+// The protocol files and clipboard texts of the application's protocol.
+inline std::string protocolFileText(const App& app) {
+    return protocolFileText(app.protocol, app.state.table.columnCount);
+}
+inline std::string autosaveText(const App& app) {
+    return autosaveText(app.protocol, app.state.table.columnCount);
+}
+inline std::string clipboardText(const App& app, int entry) {
+    return clipboardText(app.protocol, app.state.table.columnCount, entry);
+}
+
+// Save button and Ctrl+S: asks for a file and writes the protocol file.
+// Returns whether a file was written.
+bool saveProtocol(App& app);
+
+// A clipboard menu entry: the button shows pressed while the text of the
+// entry is put on the clipboard.
+void copyProtocol(App& app, int entry);
+
+// Before a program's message box: copies the protocol in the layout chosen
+// on the settings page "Applikation" for the layout shown ("Listen-" or
+// "Tabellen-Protokoll:"); "Nicht sichern" copies nothing.
+void copyProtocolForMessageBox(App& app);
 
 } // namespace pk

@@ -1,15 +1,10 @@
 #include "protocol/protocol_export.h"
 
-#include "base/files.h"
-
 #include "base/text.h"
 
 #include <glib.h>
 
-#include <cerrno>
 #include <clocale>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace pk {
 
@@ -19,9 +14,7 @@ constexpr std::string_view listHeader = "COM-Port:\tSenden / Empfangen\tPause\tF
 
 // Rows first .. last of the grid, columns firstColumn .. column count, each
 // line ended by `eol`.
-std::string gridText(const App& app, int firstRow, int firstColumn, std::string_view eol) {
-    const Protocol& p = app.protocol;
-    const int columns = app.state.table.columnCount;
+std::string gridText(const Protocol& p, int columns, int firstRow, int firstColumn, std::string_view eol) {
     std::string out;
     for (int r = firstRow; r < p.rowCount(); ++r) {
         for (int c = firstColumn; c <= columns; ++c) {
@@ -77,24 +70,28 @@ std::vector<std::string> clipboardMenu(ProtocolLayout layout) {
             "Abfrage und Strings (kplt.)", "Abfrage und Zahlenwerte"};
 }
 
-std::string protocolFileText(const App& app) {
-    if (app.protocol.tableLayout()) return gridText(app, 0, 0, "\n");
-    return std::string(listHeader) + listRowsText(app.protocol);
+std::string protocolFileText(const Protocol& p, int columns) {
+    if (p.tableLayout()) return gridText(p, columns, 0, 0, "\n");
+    return std::string(listHeader) + listRowsText(p);
 }
 
-std::string autosaveText(const App& app) {
-    if (app.protocol.tableLayout()) return gridText(app, 0, 0, "\n");
-    return listRowsText(app.protocol);
+std::string autosaveText(const Protocol& p, int columns) {
+    if (p.tableLayout()) return gridText(p, columns, 0, 0, "\n");
+    return listRowsText(p);
 }
 
-std::string clipboardText(const App& app, int entry) {
+std::string clipboardText(const Protocol& p, int columns, int entry) {
     if (entry < 1 || entry > 4) return {};
-    if (!app.protocol.tableLayout()) return listClipboardText(app.protocol, entry);
+    if (!p.tableLayout()) return listClipboardText(p, entry);
     switch (entry) {
-    case ClipTableWithFrame: return gridText(app, 0, 0, "\r\n");
-    case ClipTableData: return gridText(app, 1, 1, "\r\n");
-    case ClipTableWithHeader: return gridText(app, 0, 1, "\r\n");
-    default: return gridText(app, 1, 0, "\r\n");
+    case ClipTableWithFrame:
+        return gridText(p, columns, 0, 0, "\r\n");
+    case ClipTableData:
+        return gridText(p, columns, 1, 1, "\r\n");
+    case ClipTableWithHeader:
+        return gridText(p, columns, 0, 1, "\r\n");
+    default:
+        return gridText(p, columns, 1, 0, "\r\n");
     }
 }
 
@@ -110,41 +107,6 @@ double clipboardNumber(std::string_view answer) {
         if (i < text.size() && text[i] == ',') text[i] = '.';
     }
     return parseNumber(text);
-}
-
-bool saveProtocol(App& app) {
-    if (app.protocol.empty()) return false;
-    FileRequest request;
-    request.mode = FileRequest::Mode::Save;
-    request.owner = WindowId::ProtocolWindow;
-    request.title = "Parlotek speichern: Log-Datei wählen"_l9;
-    request.filter = "Protokoll-Daten (*.log)|*.log";
-    request.start = app.state.logDir;
-    std::string path = app.ui.chooseFile(request);
-    if (path.empty()) return false;
-    path = withExtension(path, ".log");
-    if (!overwriteAllowed(confirmOverwrite(app.ui, WindowId::ProtocolWindow, path))) return false;
-
-    bool written = writeWholeFile(path, protocolFileText(app));
-    if (written)
-        app.protocol.setFileField(fileNameOf(path));
-    else
-        app.ui.showMessage(WindowId::ProtocolWindow, "Parlotek Protokoll-Daten:",
-                           "Datei konnte nicht gespeichert werden!", IconWarning, ButtonsOk);
-    app.state.logDir = directoryOf(path);
-    return written;
-}
-
-void copyProtocol(App& app, int entry) {
-    if (entry < 1 || entry > 4) return;
-    app.protocol.setClipboardPressed(true);
-    app.ui.setClipboardText(clipboardText(app, entry));
-    app.protocol.setClipboardPressed(false);
-}
-
-void copyProtocolForMessageBox(App& app) {
-    const ApplicationPage& page = app.settings.application;
-    copyProtocol(app, app.protocol.tableLayout() ? page.mbSaveTable : page.mbSaveList);
 }
 
 } // namespace pk

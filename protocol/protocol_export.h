@@ -4,7 +4,7 @@
 // protocol mode in effect. Texts are Latin-9, fields separated by tabs.
 #pragma once
 
-#include "app/app.h"
+#include "protocol/protocol.h"
 
 #include <string>
 #include <string_view>
@@ -32,31 +32,19 @@ enum TableClipboard : int {
 std::vector<std::string> clipboardMenu(ProtocolLayout layout);
 
 // The text of a protocol file: list layout with a header line, table
-// layout with column count + 1 fields per line; lines end with "\n".
-std::string protocolFileText(const App& app);
+// layout with `columns` + 1 fields per line (`columns`: the table's data
+// column count); lines end with "\n".
+std::string protocolFileText(const Protocol& protocol, int columns);
 // The same without the header line of the list layout.
-std::string autosaveText(const App& app);
+std::string autosaveText(const Protocol& protocol, int columns);
 
 // The clipboard text of a layout entry (1 to 4) of the current layout;
 // lines end with "\r\n". Other entries give "".
-std::string clipboardText(const App& app, int entry);
+std::string clipboardText(const Protocol& protocol, int columns, int entry);
 
 // An answer read as a number for the clipboard: blanks trimmed, read like
 // the table reads numbers, except that a decimal comma is accepted too
 // where the user's numeric locale uses one.
 double clipboardNumber(std::string_view answer);
-
-// Save button and Ctrl+S: asks for a file and writes the protocol file.
-// Returns whether a file was written.
-bool saveProtocol(App& app);
-
-// A clipboard menu entry: the button shows pressed while the text of the
-// entry is put on the clipboard.
-void copyProtocol(App& app, int entry);
-
-// Before a program's message box: copies the protocol in the layout chosen
-// on the settings page "Applikation" for the layout shown ("Listen-" or
-// "Tabellen-Protokoll:"); "Nicht sichern" copies nothing.
-void copyProtocolForMessageBox(App& app);
 
 } // namespace pk

@@ -1,6 +1,6 @@
 #include "protocol/protocol_output.h"
 
-#include "protocol/table_protocol.h"
+#include <climits>
 
 namespace pk {
 
@@ -35,6 +35,22 @@ void setListLayout(App& app) {
 }
 
 } // namespace
+
+void tableOutput(App& app, std::string_view text, int kind) {
+    openProtocolWindows(app);
+    if (kind == 255) {
+        writeCell(app, tableCellText(text, app.settings.protocol.tableContent));
+        TableProtocol& t = app.state.table;
+        if (app.settings.device.subStrings && t.cursorRow < INT_MAX) ++t.cursorRow;
+    } else if (kind == 8) {
+        writeCell(app, text);
+    }
+}
+
+void writeCell(App& app, std::string_view text) {
+    if (app.state.protocolMode != ProtocolTable) return;
+    writeCell(app.protocol, app.state.table, text);
+}
 
 std::string protocolPauseText(const App& app, int kind) {
     if (!app.state.run.running) return {};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/app.h"
+#include "protocol/table_protocol.h"
 
 #include <string>
 #include <string_view>
@@ -37,5 +38,27 @@ void openProtocolWindows(App& app);
 // the layout of the protocol mode, unless that has been done since the
 // mode last changed.
 void protocolWindowBuilt(App& app);
+
+// Table output (protocol mode 8): an answer (kind 255) is converted by the
+// content mode and written, then the cursor moves down one row when answers
+// are split into pieces; a `Write` value (kind 8) is written unchanged;
+// other kinds are ignored. Opens the protocol and program windows first.
+void tableOutput(App& app, std::string_view text, int kind);
+
+// The table protocol's operations on the application's grid and cursor.
+// writeCell writes in protocol mode 8 only.
+void writeCell(App& app, std::string_view text);
+inline void appendTableRow(App& app) {
+    appendTableRow(app.protocol, app.state.table);
+}
+inline void addTableColumn(App& app) {
+    addTableColumn(app.protocol, app.state.table);
+}
+inline void setTableLayout(App& app) {
+    setTableLayout(app.protocol, app.state.table);
+}
+inline void updateLimitIndicator(App& app) {
+    updateLimitIndicator(app.protocol, app.state.table);
+}
 
 } // namespace pk

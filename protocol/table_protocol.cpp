@@ -1,10 +1,8 @@
 #include "protocol/table_protocol.h"
 
 #include "base/text.h"
-#include "protocol/protocol_output.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace pk {
 
@@ -21,36 +19,23 @@ std::string tableCellText(std::string_view answer, int content) {
     }
 }
 
-void tableOutput(App& app, std::string_view text, int kind) {
-    openProtocolWindows(app);
-    if (kind == 255) {
-        writeCell(app, tableCellText(text, app.settings.protocol.tableContent));
-        TableProtocol& t = app.state.table;
-        if (app.settings.device.subStrings && t.cursorRow < INT_MAX) ++t.cursorRow;
-    } else if (kind == 8) {
-        writeCell(app, text);
-    }
+void updateLimitIndicator(Protocol& grid, const TableProtocol& t) {
+    grid.setLimitWarning(t.limitsExceeded);
 }
 
-void updateLimitIndicator(App& app) { app.protocol.setLimitWarning(app.state.table.limitsExceeded); }
-
-void appendTableRow(App& app) {
-    app.protocol.appendDataRows(app.protocol.rowCount());
-    app.state.table.lastRow = app.protocol.rowCount() - 1;
+void appendTableRow(Protocol& grid, TableProtocol& t) {
+    grid.appendDataRows(grid.rowCount());
+    t.lastRow = grid.rowCount() - 1;
 }
 
-void addTableColumn(App& app) {
-    TableProtocol& t = app.state.table;
-    int index = app.protocol.addDataColumn(t.columnWidth);
+void addTableColumn(Protocol& grid, TableProtocol& t) {
+    int index = grid.addDataColumn(t.columnWidth);
     t.columnCount = std::max(t.columnCount, index);
 }
 
-void writeCell(App& app, std::string_view text) {
-    if (app.state.protocolMode != ProtocolTable) return;
-    Protocol& grid = app.protocol;
-    TableProtocol& t = app.state.table;
+void writeCell(Protocol& grid, TableProtocol& t, std::string_view text) {
     // Values belong into a grid; a list layout still shown is replaced.
-    if (!grid.tableLayout()) setTableLayout(app);
+    if (!grid.tableLayout()) setTableLayout(grid, t);
     t.lastRow = grid.rowCount() - 1;
 
     const int row = t.cursorRow;
@@ -58,7 +43,7 @@ void writeCell(App& app, std::string_view text) {
     t.columnOutOfRange = column > t.maxColumns || column < 1;
     t.rowOutOfRange = row > t.maxRows || row < 0;
     if (t.columnOutOfRange || t.rowOutOfRange) t.limitsExceeded = true;
-    updateLimitIndicator(app);
+    updateLimitIndicator(grid, t);
 
     // Growth runs even when the write itself is refused. All missing rows
     // come in one go: a jump far down must not add them one by one.
@@ -66,22 +51,22 @@ void writeCell(App& app, std::string_view text) {
         grid.appendDataRows(std::min(row, t.maxRows));
         t.lastRow = grid.rowCount() - 1;
     }
-    while (column > t.columnCount && t.columnCount < t.maxColumns) addTableColumn(app);
+    while (column > t.columnCount && t.columnCount < t.maxColumns)
+        addTableColumn(grid, t);
 
     if (t.columnOutOfRange || t.rowOutOfRange) return;
     grid.setCell(row, column, text);
     grid.scrollTo(row);
 }
 
-void setTableLayout(App& app) {
-    TableProtocol& t = app.state.table;
-    app.protocol.buildTableLayout(std::max(0, std::min(t.columnCount, t.maxColumns)), t.columnWidth);
-    app.protocol.setLayoutPending(false);
+void setTableLayout(Protocol& grid, TableProtocol& t) {
+    grid.buildTableLayout(std::max(0, std::min(t.columnCount, t.maxColumns)), t.columnWidth);
+    grid.setLayoutPending(false);
     t.cursorRow = 1;
     t.cursorColumn = 1;
     t.lastRow = 0;
     t.columnOutOfRange = t.rowOutOfRange = t.limitsExceeded = false;
-    updateLimitIndicator(app);
+    updateLimitIndicator(grid, t);
 }
 
 } // namespace pk

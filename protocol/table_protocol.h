@@ -1,13 +1,14 @@
 // The table protocol: measured values placed into a grid by `CellPos` and
 // `Write`.
 //
-// The cursor and the limits are AppState::table; the grid is the protocol
-// model (App::protocol) in its table layout. A write outside the limits is
+// The cursor and the limits are a TableProtocol; the grid is the protocol
+// model in its table layout. A write outside the limits is
 // dropped and only flagged (limit indicator); rows and columns grow towards
 // the cursor up to the limits even then.
 #pragma once
 
-#include "app/app.h"
+#include "protocol/protocol.h"
+#include "protocol/protocol_state.h"
 
 #include <string>
 #include <string_view>
@@ -25,26 +26,19 @@ enum TableContent : int {
 // user's locale.
 std::string tableCellText(std::string_view answer, int content);
 
-// Table output of the protocol entry point (protocol mode 8): an answer
-// (kind 255) is converted by the content mode and written, then the cursor
-// moves down one row when answers are split into pieces; a `Write` value
-// (kind 8) is written unchanged; other kinds are ignored. Opens the
-// protocol and program windows first.
-void tableOutput(App& app, std::string_view text, int kind);
-
-// Writes a text at the cursor (protocol mode 8 only), growing the grid
-// towards the cursor first.
-void writeCell(App& app, std::string_view text);
+// Writes a text at the cursor, growing the grid towards the cursor first
+// (a list layout still shown is replaced by the grid).
+void writeCell(Protocol& grid, TableProtocol& table, std::string_view text);
 
 // Appends one data row / adds one data column to the grid.
-void appendTableRow(App& app);
-void addTableColumn(App& app);
+void appendTableRow(Protocol& grid, TableProtocol& table);
+void addTableColumn(Protocol& grid, TableProtocol& table);
 
 // Rebuilds the grid: header row only, the configured columns, cursor at
 // row 1 column 1, limit flags cleared.
-void setTableLayout(App& app);
+void setTableLayout(Protocol& grid, TableProtocol& table);
 
 // Shows the limits-exceeded flag on the window's indicator.
-void updateLimitIndicator(App& app);
+void updateLimitIndicator(Protocol& grid, const TableProtocol& table);
 
 } // namespace pk

@@ -1,6 +1,5 @@
 #include "run/evaluate.h"
 
-#include "app/app.h"
 #include "base/text.h"
 
 #include <cmath>
@@ -94,7 +93,7 @@ std::vector<Element> tokenise(const std::string& text, EvalMode mode, int curren
 
 } // namespace
 
-std::string evaluate(App& app, std::string_view text, EvalMode mode, int current) {
+std::string evaluate(std::string_view text, EvalMode mode, int current, const EvalErrorReport& report) {
     std::vector<Element> list = tokenise(prepared(text), mode, current);
 
     if (list.size() == 1) return integerText(list.front().value);
@@ -132,9 +131,7 @@ std::string evaluate(App& app, std::string_view text, EvalMode mode, int current
         case OpMultiply: result = left * right; break;
         case OpDivide:
             if (right == 0.0) {
-                app.ui.showMessage(WindowId::ProgramWindow, "Parlotek-Parser:",
-                                   "Division durch 0!\n'Run'-Zustand wird beendet!", IconWarning, ButtonsOk);
-                app.state.run.abortRequested = true;
+                report("Parlotek-Parser:", "Division durch 0!\n'Run'-Zustand wird beendet!");
                 // The run is ended anyway; callers only insert this text and
                 // take its integer value. It is what converting not-a-number
                 // to a 64-bit integer gives.
@@ -143,9 +140,7 @@ std::string evaluate(App& app, std::string_view text, EvalMode mode, int current
             result = left / right;
             break;
         default:
-            app.ui.showMessage(WindowId::ProgramWindow, "ParlotekParser:", "Unbekannter Operator!", IconWarning,
-                               ButtonsOk);
-            app.state.run.abortRequested = true;
+            report("ParlotekParser:", "Unbekannter Operator!");
             return "0";
         }
 

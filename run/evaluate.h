@@ -8,12 +8,15 @@
 // heaviest (the leftmost among equals), until one number remains.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace pk {
 
-class App;
+// Told once when an expression cannot be evaluated: the message box title
+// and text. The caller shows it and ends the run.
+using EvalErrorReport = std::function<void(std::string_view title, std::string_view text)>;
 
 enum class EvalMode {
     // A plain calculation; a leading "-" starts a negative number.
@@ -29,11 +32,11 @@ enum class EvalMode {
 // without any operator is rounded to an integer, halves to even ('2.5' gives
 // "2"). `current` is the current coordinate in relative mode.
 //
-// Errors are told to the user (owner: program window) and set
-// app.state.run.abortRequested: an unknown operator (any character other
+// Errors are told through `report` (which the run shows in the program
+// window and which ends the run): an unknown operator (any character other
 // than digits, ".", ",", blanks, tabs, parentheses and the four operators)
 // returns "0"; a division by zero returns "-9223372036854775808".
 // Unbalanced parentheses are accepted: '(2+3' and ')2+3' both give "5".
-std::string evaluate(App& app, std::string_view text, EvalMode mode, int current);
+std::string evaluate(std::string_view text, EvalMode mode, int current, const EvalErrorReport& report);
 
 } // namespace pk

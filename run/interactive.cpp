@@ -3,6 +3,7 @@
 #include "base/process.h"
 #include "base/text.h"
 #include "lists/list_routes.h"
+#include "protocol/protocol_actions.h"
 #include "protocol/protocol_export.h"
 
 namespace pk {

@@ -1,6 +1,5 @@
 #include "run/prepare.h"
 
-#include "app/app.h"
 #include "base/text.h"
 #include "lists/command_kind.h"
 #include "run/evaluate.h"
@@ -41,24 +40,24 @@ bool takesTextAsTyped(int kind) {
     return kind == KindWrite || kind == KindMsgBox || kind == KindPauseOn;
 }
 
-void warn(App& app, WindowId owner, std::string_view title, const std::string& text, int icon = IconWarning) {
-    app.ui.showMessage(owner, title, text, icon, ButtonsOk);
+void warn(Frontend& ui, WindowId owner, std::string_view title, const std::string& text,
+          int icon = IconWarning) {
+    ui.showMessage(owner, title, text, icon, ButtonsOk);
 }
 
-std::string replaceTokens(App& app, std::string value) {
-    const AppState& s = app.state;
+std::string replaceTokens(const PrepareContext& c, std::string value) {
     if (contains(value, "#LI"))
-        value = replaceAll(value, "#LI", s.loop.active ? std::to_string(s.loop.index) : "0");
-    if (contains(value, "#TR")) value = replaceAll(value, "#TR", std::to_string(s.table.cursorRow));
-    if (contains(value, "#TC")) value = replaceAll(value, "#TC", std::to_string(s.table.cursorColumn));
+        value = replaceAll(value, "#LI", c.loop.active ? std::to_string(c.loop.index) : "0");
+    if (contains(value, "#TR")) value = replaceAll(value, "#TR", std::to_string(c.table.cursorRow));
+    if (contains(value, "#TC")) value = replaceAll(value, "#TC", std::to_string(c.table.cursorColumn));
     if (contains(value, "#DATI")) {
         // Date and time are read one after the other.
-        std::string date = formatDate(app.now());
-        std::string time = formatTime(app.now());
+        std::string date = formatDate(c.now());
+        std::string time = formatTime(c.now());
         value = replaceAll(value, "#DATI", date + " " + time);
     }
-    if (contains(value, "#DATE")) value = replaceAll(value, "#DATE", formatDate(app.now()));
-    if (contains(value, "#TIME")) value = replaceAll(value, "#TIME", formatTime(app.now()));
+    if (contains(value, "#DATE")) value = replaceAll(value, "#DATE", formatDate(c.now()));
+    if (contains(value, "#TIME")) value = replaceAll(value, "#TIME", formatTime(c.now()));
     return value;
 }
 
@@ -101,8 +100,8 @@ struct LineOutcome {
 
 class Preparation {
   public:
-    Preparation(App& app, bool loopPass, bool wholeProgram)
-        : app_(app), program_(app.program), loopPass_(loopPass), whole_(wholeProgram) {}
+    Preparation(const PrepareContext& context, bool loopPass, bool wholeProgram)
+        : c_(context), program_(context.program), loopPass_(loopPass), whole_(wholeProgram) {}
 
     LineOutcome processLine(int n);
     int depth() const { return depth_; }
@@ -110,7 +109,15 @@ class Preparation {
   private:
     bool fill(std::string& send, Placeholder type, int kind, int index, std::string value);
 
-    App& app_;
+    // Expression errors are shown in the program window and end the run.
+    std::string evaluateOrAbort(std::string_view text, EvalMode mode, int current) {
+        return evaluate(text, mode, current, [this](std::string_view title, std::string_view message) {
+            c_.ui.showMessage(WindowId::ProgramWindow, title, message, IconWarning, ButtonsOk);
+            c_.abortRequested = true;
+        });
+    }
+
+    const PrepareContext& c_;
     Program& program_;
     bool loopPass_;
     bool whole_;
@@ -132,12 +139,12 @@ bool Preparation::fill(std::string& send, Placeholder type, int kind, int index,
         break;
     case Placeholder::I:
         if (kind == KindCellPos && !loopPass_) {
-            TableProtocol& table = app_.state.table;
+            TableProtocol& table = c_.table;
             if (index == 1) {
-                text = evaluate(app_, value, EvalMode::Relative, table.cursorRow);
+                text = evaluateOrAbort(value, EvalMode::Relative, table.cursorRow);
                 table.cursorRow = parseInt(text);
             } else if (index == 2) {
-                text = evaluate(app_, value, EvalMode::Relative, table.cursorColumn);
+                text = evaluateOrAbort(value, EvalMode::Relative, table.cursorColumn);
                 table.cursorColumn = parseInt(text);
             } else {
                 return true; // beyond the two coordinates: nothing to fill
@@ -150,7 +157,7 @@ bool Preparation::fill(std::string& send, Placeholder type, int kind, int index,
         break;
     case Placeholder::F:
         if (!whole_ && value.find_first_of("+-*/") != std::string::npos)
-            value = evaluate(app_, value, EvalMode::Absolute, 0);
+            value = evaluateOrAbort(value, EvalMode::Absolute, 0);
         text = formatNumber(parseNumber(value));
         break;
     }
@@ -179,7 +186,7 @@ LineOutcome Preparation::processLine(int n) {
     if (countPlaceholders(command) != parameterCount && kind != KindPauseOn) {
         program_.selectOnly(n);
         if (!loopPass_) {
-            warn(app_, WindowId::MainWindow, "Parlotek-Warnung",
+            warn(c_.ui, WindowId::MainWindow, "Parlotek-Warnung",
                  "Die Anzahl an Platzhaltern und\nParametern unterscheidet sich in\nProgrammzeile: " +
                      lineNumber);
             outcome.ok = false;
@@ -192,10 +199,10 @@ LineOutcome Preparation::processLine(int n) {
         std::string value = fields[i - 1];
         if (value.empty()) {
             program_.selectOnly(n);
-            warn(app_, WindowId::ProgramWindow, "Parlotek-Warnung",
+            warn(c_.ui, WindowId::ProgramWindow, "Parlotek-Warnung",
                  "Leerer Parameter in Programmzeile: " + lineNumber);
         }
-        value = replaceTokens(app_, value);
+        value = replaceTokens(c_, value);
         if (value.empty()) break;
         Placeholder type = choosePlaceholder(send);
         if (type == Placeholder::None) {
@@ -204,14 +211,14 @@ LineOutcome Preparation::processLine(int n) {
             break;
         }
         if (!fill(send, type, kind, i, value)) break;
-        if (app_.state.run.abortRequested) break;
+        if (c_.abortRequested) break;
     }
     if (clearParameters) program_.setCell(n, Program::ColParameters, "");
 
     if ((kind >= KindOpenPort && kind <= KindCellPos) || (kind >= KindClearProt && kind <= KindSetRTS))
         send = toLower(send);
 
-    if (!(kind == KindCellPos && loopPass_ && app_.state.loop.active))
+    if (!(kind == KindCellPos && loopPass_ && c_.loop.active))
         program_.setCell(n, Program::ColSendString, send);
 
     std::int64_t pause = parseInteger64(program_.cell(n, Program::ColPause));
@@ -220,12 +227,12 @@ LineOutcome Preparation::processLine(int n) {
     program_.setCell(n, Program::ColPause, std::to_string(pause));
 
     if (nestingError) {
-        warn(app_, WindowId::ProgramWindow, "Parlotek - Kommandocheck",
+        warn(c_.ui, WindowId::ProgramWindow, "Parlotek - Kommandocheck",
              "Zeile " + lineNumber +
                  "\nEs sind keine verschachtelten Schleifen, oder\nfreien Schleifenteile erlaubt");
         outcome.ok = false;
         outcome.stop = true;
-    } else if (app_.state.run.abortRequested) {
+    } else if (c_.abortRequested) {
         outcome.ok = false;
         outcome.stop = true;
     }
@@ -238,22 +245,22 @@ LineOutcome Preparation::processLine(int n) {
 
 } // namespace
 
-bool prepareLines(App& app, bool loopPass, int line) {
+bool prepareLines(const PrepareContext& context, bool loopPass, int line) {
     if (line >= 0) {
-        Preparation preparation(app, loopPass, false);
+        Preparation preparation(context, loopPass, false);
         bool ok = preparation.processLine(line).ok;
-        app.program.recolour(line);
+        context.program.recolour(line);
         return ok;
     }
 
-    TableProtocol& table = app.state.table;
+    TableProtocol& table = context.table;
     const int savedRow = table.cursorRow;
     const int savedColumn = table.cursorColumn;
-    app.state.run.abortRequested = false;
+    context.abortRequested = false;
     bool result = true;
 
-    Preparation preparation(app, loopPass, true);
-    const int lineCount = app.program.rowCount();
+    Preparation preparation(context, loopPass, true);
+    const int lineCount = context.program.rowCount();
     // One index past the last line reads as an empty line; it only serves
     // the check for a loop left open at the end.
     for (int n = 0; n <= lineCount; ++n) {
@@ -261,7 +268,7 @@ bool prepareLines(App& app, bool loopPass, int line) {
         if (!outcome.ok) result = false;
         if (outcome.stop) break;
         if (n == lineCount && preparation.depth() != 0) {
-            warn(app, WindowId::ProgramWindow, "Parlotek - Kommandocheck",
+            warn(context.ui, WindowId::ProgramWindow, "Parlotek - Kommandocheck",
                  "Zeile " + std::to_string(n + 1) +
                      "\nDas Programm endet mit einer offenen Schleife!\nBitte korrigieren!",
                  IconInformation);
@@ -271,8 +278,8 @@ bool prepareLines(App& app, bool loopPass, int line) {
 
     table.cursorRow = savedRow;
     table.cursorColumn = savedColumn;
-    app.state.run.abortRequested = false;
-    app.program.recolour(-1);
+    context.abortRequested = false;
+    context.program.recolour(-1);
     return result;
 }
 

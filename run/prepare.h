@@ -8,17 +8,31 @@
 // is also the check that a run must pass first.
 #pragma once
 
+#include "base/clock.h"
+#include "base/frontend.h"
+#include "lists/program.h"
+#include "protocol/protocol_state.h"
+#include "run/run_state.h"
+
 #include <string_view>
 
 namespace pk {
 
-class App;
+// What the preparation reads and changes besides the program lines.
+struct PrepareContext {
+    Program& program;
+    Frontend& ui;          // warnings and expression errors
+    Clock now;             // "#DATE", "#TIME", "#DATI"
+    const LoopState& loop; // "#LI"
+    TableProtocol& table;  // "#TR", "#TC"; `CellPos` moves its cursor
+    bool& abortRequested;  // set by an expression error: the run ends
+};
 
 // The number of placeholders in a command text: every "<", any character,
 // ">" counts ('<A>' too, although only <S>, <B>, <I> and <F> are filled).
 int countPlaceholders(std::string_view command);
 
-// Prepares the program lines of app.program.
+// Prepares the program lines of context.program.
 //
 // line == -1 (any negative value): the whole program, which is also the
 // check. Placeholder/parameter mismatches, nested or free loop parts and a
@@ -36,7 +50,7 @@ int countPlaceholders(std::string_view command);
 // neither warns about nor fails on a mismatch, and leaves `CellPos` alone.
 //
 // Returns false when a run must not go on: a failed check, or an expression
-// error (run.abortRequested). The preparation button calls (false, -1).
-bool prepareLines(App& app, bool loopPass, int line);
+// error (abortRequested). The preparation button calls (false, -1).
+bool prepareLines(const PrepareContext& context, bool loopPass, int line);
 
 } // namespace pk

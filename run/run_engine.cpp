@@ -38,8 +38,7 @@ int linePause(const App& app, int line) {
 
 bool slotOpen(const App& app, int slot) {
     const std::vector<PortSlot>& slots = app.state.portSlots;
-    return slot >= 0 && slot < static_cast<int>(slots.size()) &&
-           slots[static_cast<std::size_t>(slot)].isOpen != 0;
+    return slot >= 0 && slot < static_cast<int>(slots.size()) && slots[static_cast<std::size_t>(slot)].isOpen;
 }
 
 int answerDelay(const App& app, int slot) {
@@ -122,7 +121,7 @@ void endRun(App& app) {
 bool checkProgram(App& app, int lastIndex) {
     RunState& run = app.state.run;
     ProgramControls& c = app.programControls;
-    if (!prepareLines(app, false, -1)) {
+    if (!prepareLines(app.prepareContext(), false, -1)) {
         run.nextLine = lastIndex;
         run.running = false;
         run.abortRequested = false;
@@ -164,7 +163,7 @@ bool needsOpenPort(int kind) {
 // table cursor of `CellPos`) and returns its new send string.
 std::string prepareCurrentLine(App& app) {
     const int line = app.state.run.nextLine;
-    prepareLines(app, false, line);
+    prepareLines(app.prepareContext(), false, line);
     return app.program.cell(line, Program::ColSendString);
 }
 
@@ -190,7 +189,7 @@ void installRunEngine(App& app) {
     };
     h.stop = [a] { stopRun(*a); };
     h.runStep = [a] { runStep(*a); };
-    if (!h.prepare) h.prepare = [a] { prepareLines(*a, false, -1); };
+    if (!h.prepare) h.prepare = [a] { prepareLines(a->prepareContext(), false, -1); };
     installInteractiveRoutes(app);
 }
 
@@ -282,7 +281,7 @@ void runStep(App& app) {
     const int lastIndex = program.rowCount() - 1;
 
     // A port must be assigned, and opened once since the window was built.
-    if (s.currentSlot == -1 || app.programControls.portLabel == "Close") {
+    if (s.currentSlot == -1 || !app.programControls.portNamed) {
         if (run.running) {
             warn(app, "Parlotek",
                  s.currentSlot == -1 ? "In Einstellungen-Portauswahl sind keine ComPorts zugewiesen!"
@@ -435,7 +434,8 @@ bool executeLine(App& app, int slot, int kind, std::string_view sendString) {
 
     // In a loop the next line is prepared again, so "#LI" and the time
     // tokens are those of this pass.
-    if (app.state.loop.active && line + 1 < app.program.rowCount()) prepareLines(app, true, line + 1);
+    if (app.state.loop.active && line + 1 < app.program.rowCount())
+        prepareLines(app.prepareContext(), true, line + 1);
     return held;
 }
 

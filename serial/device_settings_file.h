@@ -12,7 +12,6 @@
 // page to a port is a separate step.
 #pragma once
 
-#include "app/app.h"
 #include "settings/settings_model.h"
 
 #include <string>
@@ -52,36 +51,5 @@ std::string deviceSettingsText(const DevicePage& page);
 void applyDeviceSettingsLines(DevicePage& page, const std::vector<std::string>& lines);
 // Splits file content into lines (at line feeds).
 std::vector<std::string> fileLines(std::string_view content);
-
-enum class LoadResult {
-    Loaded,
-    Cancelled, // dialog cancelled or file not readable: nothing changed, nothing said
-    NoPort,    // no port chosen on the device page: warned; the window moves the
-               // focus to the port drop-down
-};
-
-// Settings window, load icon and Ctrl+O: fills the device page from a chosen
-// *.set file; the settings directory (state.devicesDir) becomes the file's
-// directory.
-LoadResult loadDeviceSettingsFile(App& app);
-
-enum class SaveResult { Saved, Cancelled, Failed };
-
-// Settings window, save icon and Ctrl+S: writes the device page to a chosen
-// file (".set" appended when missing), asking before an existing file is
-// replaced. Failures to write are reported in a warning.
-SaveResult saveDeviceSettingsFile(App& app);
-
-// The colours of the port index labels.
-inline constexpr Colour portOpenColour = rgb(0, 255, 0);
-inline constexpr Colour portClosedColour = rgb(255, 150, 150);
-
-// Recolours the port index labels of the settings window from the port
-// table: labels of slots are enabled, green when initialised and open,
-// light red when initialised and closed, default otherwise; the current
-// slot's label is underlined when that slot is initialised. `full` also
-// disables the labels beyond the table and refills the port drop-down with
-// the device names, keeping its chosen index when it still exists.
-void refreshPortLabels(App& app, bool full);
 
 } // namespace pk

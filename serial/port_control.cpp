@@ -3,7 +3,7 @@
 #include "base/text.h"
 #include "lists/command_kind.h"
 #include "protocol/protocol_output.h"
-#include "serial/device_settings_file.h"
+#include "serial/device_settings_actions.h"
 
 #include <algorithm>
 #include <new>
@@ -48,7 +48,7 @@ bool programWindowExists(const App& app) {
 void showPortState(App& app, bool pressed, std::string label) {
     ProgramControls& c = app.programControls;
     c.portPressed = pressed;
-    c.portLabel = std::move(label);
+    c.namePort(std::move(label));
     c.notify();
 }
 
@@ -99,8 +99,8 @@ DeviceSettings settingsFromPage(const DevicePage& d) {
     s.dataBits = parseInt(entryText(d.dataBitsChoice, SettingsModel::dataBitsEntries()));
     s.stopBits =
         static_cast<float>(parseNumber(entryText(d.stopBitsChoice, SettingsModel::stopBitsEntries())));
-    s.parity = d.parityChoice;
-    s.handshake = d.handshakeChoice;
+    s.parity = Parity(d.parityChoice);
+    s.handshake = Handshake(d.handshakeChoice);
     s.inBufferSize = parseInt(d.inBuffer);
     s.outBufferSize = parseInt(d.outBuffer);
     s.inMaxChars = parseInt(d.inMaxChars);
@@ -166,7 +166,7 @@ void initialisePort(App& app) {
     const std::string chosenName = entryText(page.portChoice, page.portNames);
     if (!chosenName.empty()) slot.deviceName = chosenName;
     slot.initialised = true;
-    slot.isOpen = app.serial.serialIsOpen(slot.portNumber) ? 1 : 0;
+    slot.isOpen = app.serial.serialIsOpen(slot.portNumber) != 0;
     slot.settings = settingsFromPage(page);
     slot.errStatus = 0;
     slot.errText.clear();
@@ -221,7 +221,7 @@ void openPort(App& app, int index) {
             portRow(app, "OpenPort", index, " not Ok");
         } else {
             portRow(app, "OpenPort", index, " Ok");
-            slotAt(s, index).isOpen = 1;
+            slotAt(s, index).isOpen = true;
             if (programWindowExists(app)) showPortState(app, false, currentDeviceName(app));
             if (app.settings.application.dtrRtsLow) {
                 // Devices without modem lines refuse this; that is no error.
@@ -251,7 +251,7 @@ void closePort(App& app, int number) {
         if (slot.portNumber != number || !slot.initialised) continue;
         if (slot.isOpen) {
             app.serial.serialClose(slot.portNumber);
-            slot.isOpen = 0;
+            slot.isOpen = false;
             portRow(app, "CloseCom", i, " Ok");
             if (programWindowExists(app)) showPortState(app, true, " - ");
             break;
@@ -288,7 +288,7 @@ void changePort(App& app, int source) {
     }
     if (status == " Ok") {
         if (programWindowExists(app)) {
-            app.programControls.portLabel = currentDeviceName(app);
+            app.programControls.namePort(currentDeviceName(app));
             app.programControls.notify();
         }
         refreshPortLabels(app, false);

@@ -7,29 +7,34 @@
 
 namespace pk {
 
+// The parity and handshake lists of the device settings, numbered as their
+// drop-downs and the files number them.
+enum class Parity { None = 0, Even = 1, Mark = 2, Odd = 3, Space = 4 };
+enum class Handshake { None = 0, Rts = 1, RtsCts = 2, XonXoff = 3 };
+
 struct DeviceSettings {
-    std::string settingsFile;  // file name of the *.set file last loaded or saved
-    std::string deviceType;    // DEVICE
-    int baudRate = 0;          // BAUD
-    int parity = 0;            // PARITY: 0 No, 1 Even, 2 Mark, 3 Odd, 4 Space
-    int dataBits = 0;          // DATA: 7 or 8
-    float stopBits = 0;        // STOP: 1, 1.5 or 2
-    int handshake = 0;         // HANDSHAKE: 0 No, 1 RTS, 2 RTS/CTS, 3 Xon/Xoff
-    int inBufferSize = 0;      // INBUFFER, bytes
-    int outBufferSize = 0;     // OUTBUFFER, bytes
-    int inMaxChars = 0;        // INMAXSIGNS
-    std::string outTerminator; // OUTTERM, the characters themselves
-    std::string inTerminator;  // INTERM
-    int subStrings = 0;        // INSUBSTRINGS: 1 splits answers
-    std::string subTerminator; // INSUBTERM
-    int delayShort = 0;        // DELAYSHORT, ms before a repeated read
-    int delayLong = 0;         // DELAYLONG, ms before reading an answer
-    int delayErr = 0;          // DELAYERR, ms before error queries
-    int inRetry = 0;           // INRETRY
-    int errQuery = 0;          // ERRQUERY: 1 error queries after each command
-    std::string esrQuery;      // ERRGETSESR
-    std::string errQueueQuery; // ERRGETCMD
-    std::string errQueueClear; // ERRQUERAS
+    std::string settingsFile;              // file name of the *.set file last loaded or saved
+    std::string deviceType;                // DEVICE
+    int baudRate = 0;                      // BAUD
+    Parity parity = Parity::None;          // PARITY
+    int dataBits = 0;                      // DATA: 7 or 8
+    float stopBits = 0;                    // STOP: 1, 1.5 or 2
+    Handshake handshake = Handshake::None; // HANDSHAKE
+    int inBufferSize = 0;                  // INBUFFER, bytes
+    int outBufferSize = 0;                 // OUTBUFFER, bytes
+    int inMaxChars = 0;                    // INMAXSIGNS
+    std::string outTerminator;             // OUTTERM, the characters themselves
+    std::string inTerminator;              // INTERM
+    int subStrings = 0;                    // INSUBSTRINGS: 1 splits answers
+    std::string subTerminator;             // INSUBTERM
+    int delayShort = 0;                    // DELAYSHORT, ms before a repeated read
+    int delayLong = 0;                     // DELAYLONG, ms before reading an answer
+    int delayErr = 0;                      // DELAYERR, ms before error queries
+    int inRetry = 0;                       // INRETRY
+    int errQuery = 0;                      // ERRQUERY: 1 error queries after each command
+    std::string esrQuery;                  // ERRGETSESR
+    std::string errQueueQuery;             // ERRGETCMD
+    std::string errQueueClear;             // ERRQUERAS
 };
 
 struct PortSlot {
@@ -39,7 +44,7 @@ struct PortSlot {
     int access = 0;           // 0 none, 1 group dialout, 2 read/write for everybody
     std::string accessBy;     // "no", "dialout" or the login name
     bool initialised = false; // device settings assigned
-    int isOpen = 0;           // 1 while open in the serial layer
+    bool isOpen = false;      // open in the serial layer
     DeviceSettings settings;
     int errStatus = 0;        // error bits of the last error query
     std::string errText;      // text of the last error-queue reply

@@ -48,7 +48,7 @@ bool baudRateConstant(int baudRate, speed_t& speed) {
     return false;
 }
 
-bool buildLineAttributes(int baudRate, int parity, int dataBits, float stopBits, int handshake,
+bool buildLineAttributes(int baudRate, Parity parity, int dataBits, float stopBits, Handshake handshake,
                          termios& attributes) {
     speed_t speed = B0;
     if (!baudRateConstant(baudRate, speed)) return false;
@@ -73,21 +73,20 @@ bool buildLineAttributes(int baudRate, int parity, int dataBits, float stopBits,
 
     tcflag_t stop = stopBits == 1.0f ? 0 : CSTOPB;
 
-    // The parity list of the settings: No, Even, Mark, Odd, Space.
     tcflag_t parityBits = 0;
     switch (parity) {
-    case 1:
+    case Parity::Even:
         parityBits = PARENB;
-        break; // even
-    case 2:
+        break;
+    case Parity::Mark:
         parityBits = PARENB | PARODD | CMSPAR;
-        break; // mark
-    case 3:
+        break;
+    case Parity::Odd:
         parityBits = PARENB | PARODD;
-        break; // odd
-    case 4:
+        break;
+    case Parity::Space:
         parityBits = PARENB | CMSPAR;
-        break; // space
+        break;
     default:
         break; // none
     }
@@ -95,13 +94,13 @@ bool buildLineAttributes(int baudRate, int parity, int dataBits, float stopBits,
     tcflag_t hardwareFlow = 0;
     tcflag_t softwareFlow = 0;
     switch (handshake) {
-    case 0:
-    case 1:
+    case Handshake::None:
+    case Handshake::Rts:
         break; // "RTS" drives nothing either
-    case 2:
+    case Handshake::RtsCts:
         hardwareFlow = CRTSCTS;
         break;
-    case 3:
+    case Handshake::XonXoff:
         softwareFlow = IXON | IXOFF | IXANY;
         break;
     default:
@@ -139,8 +138,9 @@ int SerialPortLayer::descriptor(int port) const {
     return descriptors_[static_cast<std::size_t>(port)];
 }
 
-int SerialPortLayer::serialOpen(int port, std::string_view devicePath, int baudRate, int parity, int dataBits,
-                                float stopBits, int handshake, int /*inBufferSize*/, int /*outBufferSize*/) {
+int SerialPortLayer::serialOpen(int port, std::string_view devicePath, int baudRate, Parity parity,
+                                int dataBits, float stopBits, Handshake handshake, int /*inBufferSize*/,
+                                int /*outBufferSize*/) {
     termios attributes{};
     if (port < 0 || port > maxPortNumber || devicePath.empty() ||
         !buildLineAttributes(baudRate, parity, dataBits, stopBits, handshake, attributes)) {

@@ -28,6 +28,8 @@
 // All calls come from the user-interface thread; the layer has no locks.
 #pragma once
 
+#include "serial/port_slot.h"
+
 #include <string_view>
 #include <termios.h>
 #include <vector>
@@ -38,16 +40,14 @@ namespace pk {
 enum class LineSignal { DTR, RTS };
 
 // The line settings of an open, as the settings window supplies them.
-// parity: index of the parity list, 0 "No", 1 "Even", 2 "Mark", 3 "Odd",
-//         4 "Space"; any other value means no parity.
+// parity: any value outside the list means no parity.
 // dataBits: 5 to 8. stopBits: exactly 1 gives one stop bit, anything else
-// (1.5, 2) two. handshake: 0 "No", 1 "RTS" (no flow control either),
-// 2 "RTS/CTS", 3 "Xon/Xoff".
+// (1.5, 2) two. handshake: "RTS" drives no flow control either.
 //
 // The raw terminal attributes for these settings, or false when a value is
 // not supported (baud rate not one of 0, 50 ... 115200 of the classic list,
 // data bits outside 5..8, handshake outside 0..3). Used by serialOpen().
-bool buildLineAttributes(int baudRate, int parity, int dataBits, float stopBits, int handshake,
+bool buildLineAttributes(int baudRate, Parity parity, int dataBits, float stopBits, Handshake handshake,
                          termios& attributes);
 
 // The speed constant of a baud rate (B0, B50 ... B115200), or false.
@@ -82,8 +82,8 @@ class SerialPortLayer {
     // to that number plus 16.
     // Returns the descriptor (> 0), or 0 when nothing was opened. An empty
     // path fails at once.
-    int serialOpen(int port, std::string_view devicePath, int baudRate, int parity, int dataBits,
-                   float stopBits, int handshake, int inBufferSize, int outBufferSize);
+    int serialOpen(int port, std::string_view devicePath, int baudRate, Parity parity, int dataBits,
+                   float stopBits, Handshake handshake, int inBufferSize, int outBufferSize);
 
     // 1 when the number is open, else 0.
     int serialIsOpen(int port) const;

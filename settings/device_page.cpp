@@ -54,8 +54,8 @@ void showDevice(DevicePage& d, const PortSlot& slot) {
         entryWithText(SettingsModel::dataBitsEntries(), std::to_string(s.dataBits), d.dataBitsChoice);
     d.stopBitsChoice =
         entryWithText(SettingsModel::stopBitsEntries(), formatNumber(s.stopBits), d.stopBitsChoice);
-    d.parityChoice = entryWithNumber(SettingsModel::parityEntries(), s.parity);
-    d.handshakeChoice = entryWithNumber(SettingsModel::handshakeEntries(), s.handshake);
+    d.parityChoice = entryWithNumber(SettingsModel::parityEntries(), int(s.parity));
+    d.handshakeChoice = entryWithNumber(SettingsModel::handshakeEntries(), int(s.handshake));
     d.inBuffer = std::to_string(s.inBufferSize);
     d.outBuffer = std::to_string(s.outBufferSize);
     d.inMaxChars = std::to_string(s.inMaxChars);

@@ -2,7 +2,7 @@
 
 #include "base/text.h"
 #include "run/interactive.h"
-#include "serial/device_settings_file.h"
+#include "serial/device_settings_actions.h"
 #include "serial/port_access_items.h"
 #include "serial/port_control.h"
 #include "serial/port_discovery.h"

@@ -5,18 +5,18 @@
 
 namespace pk::ui {
 
-GtkWidget* buildMenu(App& app, WindowId window, const std::vector<MenuEntry>& entries) {
+GtkWidget* buildMenu(EventLoop& loop, WindowId window, const std::vector<MenuEntry>& entries) {
     GtkWidget* menu = gtk_menu_new();
     for (const MenuEntry& e : entries) {
         GtkWidget* item = e.separator ? gtk_separator_menu_item_new() : gtk_menu_item_new_with_label(toUtf8(e.label).c_str());
         if (!e.separator) {
             gtk_widget_set_sensitive(item, e.enabled);
             if (!e.submenu.empty()) {
-                gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), buildMenu(app, window, e.submenu));
+                gtk_menu_item_set_submenu(GTK_MENU_ITEM(item), buildMenu(loop, window, e.submenu));
             } else {
                 int number = e.item;
-                connect<void, GtkMenuItem*>(item, "activate", [&app, window, number](GtkMenuItem*) {
-                    app.loop.post(Event{window, EventKind::Menu, number});
+                connect<void, GtkMenuItem*>(item, "activate", [&loop, window, number](GtkMenuItem*) {
+                    loop.post(Event{window, EventKind::Menu, number});
                 });
             }
         }
@@ -26,8 +26,9 @@ GtkWidget* buildMenu(App& app, WindowId window, const std::vector<MenuEntry>& en
     return menu;
 }
 
-void popupMenu(App& app, WindowId window, const std::vector<MenuEntry>& entries, GdkEventButton* event) {
-    GtkWidget* menu = buildMenu(app, window, entries);
+void popupMenu(EventLoop& loop, WindowId window, const std::vector<MenuEntry>& entries,
+               GdkEventButton* event) {
+    GtkWidget* menu = buildMenu(loop, window, entries);
     g_object_ref_sink(menu);
     connect<void, GtkMenuShell*>(menu, "deactivate", [menu](GtkMenuShell*) {
         // Destroyed once the activation of the chosen entry has run.

@@ -2,7 +2,7 @@
 // entry posts a menu event of the window.
 #pragma once
 
-#include "app/app.h"
+#include "base/event_loop.h"
 
 #include <gtk/gtk.h>
 
@@ -22,8 +22,9 @@ struct MenuEntry {
 };
 
 // Builds the menu; entries post Event{window, Menu, item} when chosen.
-GtkWidget* buildMenu(App& app, WindowId window, const std::vector<MenuEntry>& entries);
+GtkWidget* buildMenu(EventLoop& loop, WindowId window, const std::vector<MenuEntry>& entries);
 // Shows a menu under the pointer (event may be null); it is destroyed after use.
-void popupMenu(App& app, WindowId window, const std::vector<MenuEntry>& entries, GdkEventButton* event);
+void popupMenu(EventLoop& loop, WindowId window, const std::vector<MenuEntry>& entries,
+               GdkEventButton* event);
 
 } // namespace pk::ui

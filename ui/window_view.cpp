@@ -5,8 +5,8 @@
 
 namespace pk::ui {
 
-WindowView::WindowView(App& app, WindowId id, int width, int height, bool resizable)
-    : app_(app), id_(id), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), accel_(gtk_accel_group_new()) {
+WindowView::WindowView(EventLoop& loop, WindowId id, int width, int height, bool resizable)
+    : loop_(loop), id_(id), window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), accel_(gtk_accel_group_new()) {
     g_object_ref_sink(window_);
     setTitle(windowTitle(id));
     gtk_window_set_default_size(GTK_WINDOW(window_), width, height);
@@ -24,7 +24,7 @@ WindowView::WindowView(App& app, WindowId id, int width, int height, bool resiza
             if (e->width != lastWidth_ || e->height != lastHeight_) {
                 lastWidth_ = e->width;
                 lastHeight_ = e->height;
-                app_.loop.post(Event{id_, EventKind::Resize});
+                loop_.post(Event{id_, EventKind::Resize});
             }
             return FALSE;
         });
@@ -53,7 +53,7 @@ void WindowView::setTitle(std::string_view latin9) {
 }
 
 void WindowView::emit(EventKind kind, int item, Subtype subtype, int data) {
-    app_.loop.dispatch(Event{id_, kind, item, subtype, data});
+    loop_.dispatch(Event{id_, kind, item, subtype, data});
 }
 
 void WindowView::emitOnClick(GtkWidget* gadget, int item) {
@@ -63,7 +63,7 @@ void WindowView::emitOnClick(GtkWidget* gadget, int item) {
 namespace {
 struct ShortcutData {
     WindowView* view;
-    App* app;
+    EventLoop* loop;
     WindowId id;
     int item;
 };
@@ -71,11 +71,11 @@ struct ShortcutData {
 
 void WindowView::addShortcut(int menuItem, guint key, GdkModifierType modifiers) {
     if (shortcuts_.count(menuItem)) return;
-    auto* data = new ShortcutData{this, &app_, id_, menuItem};
+    auto* data = new ShortcutData{this, &loop_, id_, menuItem};
     GClosure* closure = g_cclosure_new(
         G_CALLBACK(+[](GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer user) -> gboolean {
             auto* d = static_cast<ShortcutData*>(user);
-            d->app->loop.dispatch(Event{d->id, EventKind::Menu, d->item});
+            d->loop->dispatch(Event{d->id, EventKind::Menu, d->item});
             return TRUE;
         }),
         data, [](gpointer d, GClosure*) { delete static_cast<ShortcutData*>(d); });

@@ -7,7 +7,7 @@
 // request never destroys a window by itself.
 #pragma once
 
-#include "app/app.h"
+#include "base/event_loop.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
@@ -18,8 +18,8 @@
 namespace pk::ui {
 
 class WindowView {
-public:
-    WindowView(App& app, WindowId id, int width, int height, bool resizable);
+  public:
+    WindowView(EventLoop& loop, WindowId id, int width, int height, bool resizable);
     virtual ~WindowView();
     WindowView(const WindowView&) = delete;
     WindowView& operator=(const WindowView&) = delete;
@@ -42,7 +42,7 @@ protected:
     // A gadget's click becomes a gadget event of this window.
     void emitOnClick(GtkWidget* gadget, int item);
 
-    App& app_;
+    EventLoop& loop_;
     WindowId id_;
     GtkWidget* window_;
 

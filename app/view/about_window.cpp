@@ -12,7 +12,8 @@ std::string aboutToolchainLine() {
            std::to_string(GTK_MAJOR_VERSION) + "." + std::to_string(GTK_MINOR_VERSION) + ", CMake";
 }
 
-AboutWindow::AboutWindow(App& app, GtkWindow* mainWindow) : WindowView(app, WindowId::AboutWindow, 320, 210, false) {
+AboutWindow::AboutWindow(App& app, GtkWindow* mainWindow)
+    : WindowView(app.loop, WindowId::AboutWindow, 320, 210, false), app_(app) {
     GtkWindow* w = GTK_WINDOW(window_);
     gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_skip_taskbar_hint(w, TRUE);

@@ -1,12 +1,15 @@
 // The About window: logo, what the program is for, version and toolchain.
 #pragma once
 
+#include "app/app.h"
 #include "ui/window_view.h"
 
 namespace pk {
 
 class AboutWindow : public ui::WindowView {
-public:
+    App& app_;
+
+  public:
     explicit AboutWindow(App& app, GtkWindow* mainWindow);
     GtkWidget* okayButton() const { return okay_; }
 

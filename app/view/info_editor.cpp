@@ -6,7 +6,8 @@
 
 namespace pk {
 
-InfoEditor::InfoEditor(App& app) : WindowView(app, WindowId::ProgramInfoEditor, 455, 195, true) {
+InfoEditor::InfoEditor(App& app)
+    : WindowView(app.loop, WindowId::ProgramInfoEditor, 455, 195, true), app_(app) {
     GtkWindow* w = GTK_WINDOW(window_);
     gtk_window_set_type_hint(w, GDK_WINDOW_TYPE_HINT_UTILITY);
     gtk_window_set_position(w, GTK_WIN_POS_CENTER);

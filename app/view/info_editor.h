@@ -1,6 +1,7 @@
 // The program info editor: free notes kept with the program.
 #pragma once
 
+#include "app/app.h"
 #include "ui/window_view.h"
 
 #include <string>
@@ -9,7 +10,9 @@
 namespace pk {
 
 class InfoEditor : public ui::WindowView {
-public:
+    App& app_;
+
+  public:
     explicit InfoEditor(App& app);
     std::vector<std::string> lines() const;
     void setLines(const std::vector<std::string>& lines);

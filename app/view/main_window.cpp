@@ -1,6 +1,6 @@
 #include "app/view/main_window.h"
 
-#include "app/startup.h"
+#include "app/main_window_items.h"
 #include "base/text.h"
 #include "ui/images.h"
 #include "ui/widgets.h"
@@ -28,7 +28,7 @@ GtkToolItem* toolButton(const char* pictureName, std::string_view tooltip) {
 }
 } // namespace
 
-MainWindow::MainWindow(App& app) : WindowView(app, WindowId::MainWindow, 170, 190, false) {
+MainWindow::MainWindow(App& app) : WindowView(app.loop, WindowId::MainWindow, 170, 190, false), app_(app) {
     gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_NORMAL);
     GtkWidget* fixed = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(window_), fixed);

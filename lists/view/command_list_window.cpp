@@ -42,7 +42,8 @@ GtkWidget* fieldLabel(std::string_view text) { return ui::label(text, 0.0f); }
 } // namespace
 
 CommandListWindow::CommandListWindow(App& app)
-    : WindowView(app, WindowId::CommandListWindow, startWidth, startHeight, true), height_(GTK_WINDOW(window_)) {
+    : WindowView(app.loop, WindowId::CommandListWindow, startWidth, startHeight, true), app_(app),
+      height_(GTK_WINDOW(window_)) {
     list_ = std::make_unique<ui::ListView>(app.commandList);
     list_->setGridLines(true);
 
@@ -255,7 +256,8 @@ void CommandListWindow::connectModel() {
         gtk_widget_set_sensitive(GTK_WIDGET(tools_[3]), app_.commandList.sorted());
     }));
     connections_.push_back(model.popupRequested.connect([this](bool oneRow) {
-        ui::popupMenu(app_, id_, listview::menuFromTable(oneRow ? commandRowMenu() : commandEmptyMenu()), rightClick_);
+        ui::popupMenu(app_.loop, id_, listview::menuFromTable(oneRow ? commandRowMenu() : commandEmptyMenu()),
+                      rightClick_);
     }));
 }
 

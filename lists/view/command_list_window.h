@@ -3,6 +3,7 @@
 // the search, and the kind editor under the list.
 #pragma once
 
+#include "app/app.h"
 #include "lists/view/list_window_parts.h"
 #include "ui/list_view.h"
 #include "ui/window_view.h"
@@ -13,7 +14,9 @@
 namespace pk {
 
 class CommandListWindow : public ui::WindowView {
-public:
+    App& app_;
+
+  public:
     explicit CommandListWindow(App& app);
     ~CommandListWindow() override;
 

@@ -62,7 +62,8 @@ GtkWidget* fieldLabel(std::string_view text) { return ui::label(text, 0.0f); }
 } // namespace
 
 ProgramWindow::ProgramWindow(App& app)
-    : WindowView(app, WindowId::ProgramWindow, startWidth, startHeight, true), height_(GTK_WINDOW(window_)) {
+    : WindowView(app.loop, WindowId::ProgramWindow, startWidth, startHeight, true), app_(app),
+      height_(GTK_WINDOW(window_)) {
     list_ = std::make_unique<ui::ListView>(app.program);
     list_->setGridLines(true);
 
@@ -266,7 +267,7 @@ void ProgramWindow::connectModel() {
             if (item == PrgMenuActivate || item == PrgMenuActivateSelected) return popup.activateEnabled;
             return true;
         };
-        ui::popupMenu(app_, id_, listview::menuFromTable(programMenu(popup.menu), enabled), rightClick_);
+        ui::popupMenu(app_.loop, id_, listview::menuFromTable(programMenu(popup.menu), enabled), rightClick_);
     }));
 }
 

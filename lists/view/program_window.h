@@ -3,6 +3,7 @@
 // display and the line editor under the list.
 #pragma once
 
+#include "app/app.h"
 #include "lists/view/list_window_parts.h"
 #include "ui/list_view.h"
 #include "ui/window_view.h"
@@ -13,7 +14,9 @@
 namespace pk {
 
 class ProgramWindow : public ui::WindowView {
-public:
+    App& app_;
+
+  public:
     explicit ProgramWindow(App& app);
     ~ProgramWindow() override;
 

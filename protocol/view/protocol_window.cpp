@@ -32,7 +32,8 @@ GdkPixbuf* protocolIcon(int icon) {
 } // namespace
 
 ProtocolWindow::ProtocolWindow(App& app)
-    : WindowView(app, WindowId::ProtocolWindow, windowWidth, windowHeight, true), fixed_(gtk_fixed_new()) {
+    : WindowView(app.loop, WindowId::ProtocolWindow, windowWidth, windowHeight, true), app_(app),
+      fixed_(gtk_fixed_new()) {
     GdkGeometry minimum{};
     minimum.min_width = windowWidth;
     minimum.min_height = windowHeight;
@@ -160,8 +161,9 @@ void ProtocolWindow::showLimitIndicator() {
 void ProtocolWindow::showMenu(const std::vector<ProtocolMenuEntry>& entries, bool clipboardMenu) {
     if (menu_) gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu_));
     std::vector<ui::MenuEntry> items;
-    for (const ProtocolMenuEntry& e : entries) items.push_back({e.label, e.item, e.enabled, false, {}});
-    GtkWidget* menu = ui::buildMenu(app_, id_, items);
+    for (const ProtocolMenuEntry& e : entries)
+        items.push_back({e.label, e.item, e.enabled, false, {}});
+    GtkWidget* menu = ui::buildMenu(app_.loop, id_, items);
     g_object_ref_sink(menu);
     menu_ = menu;
     auto alive = alive_;

@@ -4,6 +4,7 @@
 // list or table layout.
 #pragma once
 
+#include "app/app.h"
 #include "protocol/protocol_routes.h"
 #include "ui/list_view.h"
 #include "ui/window_view.h"
@@ -14,7 +15,9 @@
 namespace pk {
 
 class ProtocolWindow : public ui::WindowView {
-public:
+    App& app_;
+
+  public:
     explicit ProtocolWindow(App& app);
     ~ProtocolWindow() override;
 

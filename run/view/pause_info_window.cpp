@@ -29,7 +29,7 @@ int neededHeight(GtkWidget* label, const std::string& utf8, int width) {
 } // namespace
 
 PauseInfoWindow::PauseInfoWindow(App& app, std::string_view text, std::string_view buttonText)
-    : WindowView(app, WindowId::PauseInfoWindow, width, 132, false) {
+    : WindowView(app.loop, WindowId::PauseInfoWindow, width, 132, false), app_(app) {
     GdkColor colour = ui::gdkColour(background);
     gtk_widget_modify_bg(window_, GTK_STATE_NORMAL, &colour);
     gtk_window_set_keep_above(GTK_WINDOW(window_), TRUE);

@@ -3,6 +3,7 @@
 // on. It is built anew for every `PauseOn` and destroyed when closed.
 #pragma once
 
+#include "app/app.h"
 #include "ui/window_view.h"
 
 #include <string_view>
@@ -10,6 +11,8 @@
 namespace pk {
 
 class PauseInfoWindow : public ui::WindowView {
+    App& app_;
+
   public:
     static constexpr int width = 440;
     static constexpr Colour background = rgb(255, 255, 223);

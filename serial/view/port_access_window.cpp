@@ -6,7 +6,8 @@
 
 namespace pk {
 
-PortAccessWindow::PortAccessWindow(App& app) : WindowView(app, WindowId::PortAccessWindow, 490, 200, false) {
+PortAccessWindow::PortAccessWindow(App& app)
+    : WindowView(app.loop, WindowId::PortAccessWindow, 490, 200, false), app_(app) {
     PortAccessList& model = app.portAccess;
     // The settings window's compact font, so everything fits 490 x 200.
     gtk_rc_parse_string("style \"pk-access\" { font_name = \"Sans 8\" }\n"

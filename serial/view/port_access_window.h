@@ -4,6 +4,7 @@
 // into the program.
 #pragma once
 
+#include "app/app.h"
 #include "ui/list_view.h"
 #include "ui/window_view.h"
 
@@ -12,6 +13,8 @@
 namespace pk {
 
 class PortAccessWindow : public ui::WindowView {
+    App& app_;
+
   public:
     explicit PortAccessWindow(App& app);
 

@@ -34,7 +34,7 @@ void setNarrowFont(GtkWidget* w) {
 } // namespace
 
 SettingsWindow::SettingsWindow(App& app, GtkWindow* mainWindow)
-    : WindowView(app, WindowId::SettingsWindow, 560, 470, false) {
+    : WindowView(app.loop, WindowId::SettingsWindow, 560, 470, false), app_(app) {
     if (mainWindow) gtk_window_set_transient_for(GTK_WINDOW(window_), mainWindow);
     gtk_window_move(GTK_WINDOW(window_), 200, 400);
     // Three pages of gadgets in 560 x 470 pixels: a compact font throughout.
@@ -180,12 +180,12 @@ GtkWidget* SettingsWindow::buildDevicePage() {
         ui::place(port, box, 75 + 16 * i, 32, 15, 16);
         addGadget("port-label-" + std::to_string(i), box);
         portLabels_[i] = box;
-        app_.state.portIndexLabels[i] = SettingsPortLabel + i;
-        ui::connect<gboolean, GtkWidget*, GdkEventButton*>(box, "button-press-event", [this, i](GtkWidget* w, GdkEventButton* e) -> gboolean {
-            if (e->type == GDK_BUTTON_PRESS && e->button == 1 && ui::isEnabled(w))
-                emit(EventKind::Gadget, SettingsPortLabel + i, Subtype::Click);
-            return TRUE;
-        });
+        ui::connect<gboolean, GtkWidget*, GdkEventButton*>(
+            box, "button-press-event", [this, i](GtkWidget* w, GdkEventButton* e) -> gboolean {
+                if (e->type == GDK_BUTTON_PRESS && e->button == 1 && ui::isEnabled(w))
+                    emit(EventKind::Gadget, SettingsPortLabel + i, Subtype::Click);
+                return TRUE;
+            });
     }
     caption(port, "Port-Index:", 8, 29);
 

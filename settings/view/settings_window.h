@@ -8,6 +8,7 @@
 // changes the model it calls notify(), and the window shows the new values.
 #pragma once
 
+#include "app/app.h"
 #include "ui/window_view.h"
 
 #include <array>
@@ -19,7 +20,9 @@
 namespace pk {
 
 class SettingsWindow : public ui::WindowView {
-public:
+    App& app_;
+
+  public:
     SettingsWindow(App& app, GtkWindow* mainWindow);
 
     // Shows the model's values (and enabled states) in the gadgets.

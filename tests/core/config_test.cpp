@@ -1,8 +1,8 @@
-#include "app/config.h"
+#include "start/config.h"
 
-#include "app/startup.h"
 #include "base/text.h"
 #include "settings/settings_items.h"
+#include "start/startup.h"
 #include "tests/support/fake_frontend.h"
 #include "tests/support/temp_dir.h"
 

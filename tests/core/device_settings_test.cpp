@@ -3,7 +3,7 @@
 #include "app/app.h"
 #include "base/files.h"
 #include "base/text.h"
-#include "serial/device_settings_file.h"
+#include "serial/device_settings_actions.h"
 #include "tests/support/fake_frontend.h"
 
 #include <gtest/gtest.h>
@@ -401,7 +401,7 @@ class PortLabels : public ::testing::Test {
 
 TEST_F(PortLabels, ShowTheStateOfEverySlot) {
     app.state.portSlots[1].initialised = true;
-    app.state.portSlots[1].isOpen = 1;
+    app.state.portSlots[1].isOpen = true;
     app.state.portSlots[2].initialised = true; // closed
     app.state.currentSlot = 1;
     // Labels beyond the table keep their look in the short form.

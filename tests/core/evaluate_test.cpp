@@ -1,11 +1,9 @@
 #include "run/evaluate.h"
 
-#include "app/app.h"
-#include "tests/support/fake_frontend.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace pk {
 namespace {
@@ -14,10 +12,8 @@ constexpr const char* divisionText = "Division durch 0!\n'Run'-Zustand wird been
 constexpr const char* unknownText = "Unbekannter Operator!";
 constexpr const char* divisionResult = "-9223372036854775808";
 
-struct Harness {
-    test::FakeFrontend ui;
-    EventLoop loop;
-    App app{ui, loop};
+struct Report {
+    std::string title, text;
 };
 
 struct Case {
@@ -94,22 +90,21 @@ const Case cases[] = {
 
 TEST(Evaluate, ResultsAndErrors) {
     for (const Case& c : cases) {
-        Harness h;
-        const std::string where = std::string("'") + c.text + "' " + (c.mode == Rel ? "relative" : "absolute");
-        EXPECT_EQ(evaluate(h.app, c.text, c.mode, c.current), c.expected) << where;
+        std::vector<Report> reports;
+        auto record = [&](std::string_view title, std::string_view text) {
+            reports.push_back({std::string(title), std::string(text)});
+        };
+        const std::string where =
+            std::string("'") + c.text + "' " + (c.mode == Rel ? "relative" : "absolute");
+        EXPECT_EQ(evaluate(c.text, c.mode, c.current, record), c.expected) << where;
         if (!c.message) {
-            EXPECT_TRUE(h.ui.messages.empty()) << where;
-            EXPECT_FALSE(h.app.state.run.abortRequested) << where;
+            EXPECT_TRUE(reports.empty()) << where;
             continue;
         }
-        ASSERT_EQ(h.ui.messages.size(), 1u) << where;
-        const test::RecordedMessage& m = h.ui.messages.front();
-        EXPECT_EQ(m.text, c.message) << where;
-        EXPECT_EQ(m.title, c.message == divisionText ? "Parlotek-Parser:" : "ParlotekParser:") << where;
-        EXPECT_EQ(m.owner, WindowId::ProgramWindow) << where;
-        EXPECT_EQ(m.icon, IconWarning) << where;
-        EXPECT_EQ(m.buttons, ButtonsOk) << where;
-        EXPECT_TRUE(h.app.state.run.abortRequested) << where;
+        ASSERT_EQ(reports.size(), 1u) << where;
+        EXPECT_EQ(reports.front().text, c.message) << where;
+        EXPECT_EQ(reports.front().title, c.message == divisionText ? "Parlotek-Parser:" : "ParlotekParser:")
+            << where;
     }
 }
 

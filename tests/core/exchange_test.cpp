@@ -3,6 +3,7 @@
 // command. The device is a pseudo-terminal the test plays, or parlotek-sim.
 #include "run/exchange.h"
 
+#include "protocol/protocol_output.h"
 #include "protocol/table_protocol.h"
 #include "tests/core/run_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -4,6 +4,7 @@
 
 #include "base/text.h"
 #include "lists/list_routes.h"
+#include "protocol/protocol_actions.h"
 #include "protocol/protocol_export.h"
 #include "protocol/protocol_output.h"
 #include "tests/support/fake_frontend.h"

@@ -2,12 +2,12 @@
 // pseudo-terminals and the simulated instrument, with the rows they leave
 // in the list protocol.
 #include "app/app.h"
-#include "app/startup.h"
 #include "base/text.h"
 #include "protocol/protocol.h"
-#include "serial/device_settings_file.h"
+#include "serial/device_settings_actions.h"
 #include "serial/port_control.h"
-#include "serial/port_setup.h"
+#include "start/port_setup.h"
+#include "start/startup.h"
 #include "tests/support/fake_frontend.h"
 #include "tests/support/pty.h"
 
@@ -246,7 +246,9 @@ TEST_F(PortControl, DeviceThatCannotBeOpenedLeavesTheSlotUninitialised) {
     ASSERT_TRUE(sim.ok());
     // Another program holds the instrument's device.
     SerialPortLayer otherProgram;
-    ASSERT_GT(otherProgram.serialOpen(0, sim.devicePath(), 9600, 0, 8, 1.0f, 0, 1024, 1024), 0);
+    ASSERT_GT(otherProgram.serialOpen(0, sim.devicePath(), 9600, Parity::None, 8, 1.0f, Handshake::None, 1024,
+                                      1024),
+              0);
     setTable({nameOf(sim.devicePath()), "pts/parlotek-missing"});
 
     for (int port : {0, 1}) {
@@ -491,7 +493,9 @@ TEST_F(PortControl, ShutdownClosesEveryPortAndFreesTheBuffers) {
     }
     ASSERT_TRUE(open(0) && open(1));
     // A number the port table does not reach is closed by the serial layer.
-    ASSERT_GT(app.serial.serialOpen(7, ptys[2]->slavePath(), 9600, 0, 8, 1.0f, 0, 64, 64), 0);
+    ASSERT_GT(
+        app.serial.serialOpen(7, ptys[2]->slavePath(), 9600, Parity::None, 8, 1.0f, Handshake::None, 64, 64),
+        0);
     app.protocol.clear();
 
     // After a confirmed quit the closing rows are no longer recorded, so no

@@ -340,8 +340,9 @@ TEST(Prepare, OneLine) {
             h.app.state.loop.active = true;
             h.app.state.loop.index = c.loopIndex;
         }
-        bool result = c.mode == Mode::Check ? prepareLines(h.app, false, -1)
-                                            : prepareLines(h.app, c.mode == Mode::LoopPass, 0);
+        bool result = c.mode == Mode::Check
+                          ? prepareLines(h.app.prepareContext(), false, -1)
+                          : prepareLines(h.app.prepareContext(), c.mode == Mode::LoopPass, 0);
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(h.send(0), c.send);
         EXPECT_EQ(h.app.program.cell(0, Program::ColParameters),
@@ -373,7 +374,7 @@ TEST(ProgramCheck, MessagesNameTheirOwnersTitlesAndIcons) {
     h.add(KindQuery, "*IDN?", "100", "3");
     h.add(KindCommand, "SOUR <I>,<I>", "100", "1;;2");
     h.add(KindLoop, "Loop <i>,<i>,<i>", "0", "1;2;1");
-    EXPECT_FALSE(prepareLines(h.app, false, -1));
+    EXPECT_FALSE(prepareLines(h.app.prepareContext(), false, -1));
     ASSERT_EQ(h.ui.texts(), (Texts{mismatch(1), mismatch(2), emptyParameter(2), openLoop(4)}));
     struct {
         WindowId owner;
@@ -395,10 +396,10 @@ TEST(ProgramCheck, MessagesNameTheirOwnersTitlesAndIcons) {
 TEST(ProgramCheck, ClearedSurplusParametersPassTheSecondTime) {
     Harness h;
     h.add(KindQuery, "*IDN?", "100", "3");
-    EXPECT_FALSE(prepareLines(h.app, false, -1));
+    EXPECT_FALSE(prepareLines(h.app.prepareContext(), false, -1));
     EXPECT_TRUE(h.app.program.isSelected(0));
     h.ui.messages.clear();
-    EXPECT_TRUE(prepareLines(h.app, false, -1));
+    EXPECT_TRUE(prepareLines(h.app.prepareContext(), false, -1));
     EXPECT_TRUE(h.ui.messages.empty());
 }
 
@@ -409,7 +410,7 @@ TEST(ProgramCheck, NestedLoopStopsAtTheOffendingLine) {
     h.add(KindLoopEnd, "LoopEnd", "0");
     h.add(KindLoopEnd, "LoopEnd", "0");
     h.app.program.selectAll();
-    EXPECT_FALSE(prepareLines(h.app, false, -1));
+    EXPECT_FALSE(prepareLines(h.app.prepareContext(), false, -1));
     EXPECT_EQ(h.ui.texts(), Texts{nested(2)});
     EXPECT_EQ(h.ui.messages[0].owner, WindowId::ProgramWindow);
     EXPECT_EQ(h.ui.messages[0].title, "Parlotek - Kommandocheck");
@@ -448,7 +449,7 @@ TEST(ProgramCheck, LoopStructures) {
             else
                 h.add(kind, "*RST");
         }
-        EXPECT_EQ(prepareLines(h.app, false, -1), c.messages.empty());
+        EXPECT_EQ(prepareLines(h.app.prepareContext(), false, -1), c.messages.empty());
         EXPECT_EQ(h.ui.texts(), c.messages);
     }
 }
@@ -458,7 +459,7 @@ TEST(ProgramCheck, SimulatesCellPosAndRestoresTheCursor) {
     h.add(KindCellPos, "CellPos <i>,<i>", "0", "+1;+");
     h.add(KindWrite, "Write <s>", "0", "#TR/#TC");
     h.add(KindCellPos, "CellPos <i>,<i>", "0", "#TR*2;-");
-    EXPECT_TRUE(prepareLines(h.app, false, -1));
+    EXPECT_TRUE(prepareLines(h.app.prepareContext(), false, -1));
     EXPECT_EQ(h.send(0), "cellpos 4,5");
     EXPECT_EQ(h.send(1), "write 4/5");
     EXPECT_EQ(h.send(2), "cellpos 8,4");
@@ -471,8 +472,13 @@ TEST(ProgramCheck, ExpressionErrorStopsTheCheckAtItsLine) {
     h.add(KindCellPos, "CellPos <i>,<i>", "0", "2;2");
     h.add(KindCellPos, "CellPos <i>,<i>", "0", "1;2x");
     h.add(KindCommand, "*RST");
-    EXPECT_FALSE(prepareLines(h.app, false, -1));
+    EXPECT_FALSE(prepareLines(h.app.prepareContext(), false, -1));
     EXPECT_EQ(h.ui.texts(), Texts{"Unbekannter Operator!"});
+    const test::RecordedMessage& m = h.ui.messages.front();
+    EXPECT_EQ(m.title, "ParlotekParser:");
+    EXPECT_EQ(m.owner, WindowId::ProgramWindow);
+    EXPECT_EQ(m.icon, IconWarning);
+    EXPECT_EQ(m.buttons, ButtonsOk);
     EXPECT_EQ(h.app.program.selectedRows(), std::vector<int>{1});
     EXPECT_EQ(h.send(2), "old");
     EXPECT_EQ(h.app.state.table.cursorRow, 3);
@@ -488,7 +494,7 @@ TEST(ProgramCheck, RecoloursEveryLineByItsKind) {
     h.add(KindWrite, "Write <s>", "0", "x");
     h.add(KindLoopEnd, "LoopEnd", "0");
     h.add(KindSetDTR, "SetDTR <b>", "0", "1");
-    EXPECT_TRUE(prepareLines(h.app, false, -1));
+    EXPECT_TRUE(prepareLines(h.app.prepareContext(), false, -1));
     for (int line = 0; line < h.app.program.rowCount(); ++line)
         EXPECT_EQ(h.app.program.cellStyle(line, 0).foreground, kindColour(h.app.program.kind(line))) << line;
 }
@@ -497,7 +503,7 @@ TEST(Prepare, OneLineLeavesTheOthersAlone) {
     Harness h;
     h.add(KindCommand, "A <I>", "5", "1");
     h.add(KindCommand, "B <I>", "5", "2");
-    EXPECT_TRUE(prepareLines(h.app, false, 1));
+    EXPECT_TRUE(prepareLines(h.app.prepareContext(), false, 1));
     EXPECT_EQ(h.send(0), "old");
     EXPECT_EQ(h.app.program.cell(0, Program::ColPause), "5");
     EXPECT_EQ(h.send(1), "B 2");
@@ -513,7 +519,7 @@ TEST(Prepare, DateAndTimeAreReadOneAfterTheOther) {
         return reads == 1 ? LocalTime{2026, 12, 31, 23, 59, 59} : LocalTime{2027, 1, 1, 0, 0, 0};
     };
     h.add(KindWrite, "Write <s>", "0", "#DATI");
-    EXPECT_TRUE(prepareLines(h.app, false, 0));
+    EXPECT_TRUE(prepareLines(h.app.prepareContext(), false, 0));
     EXPECT_EQ(h.send(0), "write 31.12.2026 00:00:00");
     EXPECT_EQ(reads, 2);
 }

@@ -1,3 +1,4 @@
+#include "protocol/protocol_actions.h"
 #include "protocol/protocol_export.h"
 #include "settings/protocol_page.h"
 #include "tests/core/protocol_fixture.h"

@@ -1,4 +1,5 @@
 #include "protocol/protocol_actions.h"
+#include "protocol/protocol_output.h"
 #include "protocol/table_protocol.h"
 #include "tests/core/protocol_fixture.h"
 

@@ -4,6 +4,7 @@
 #include "run/run_engine.h"
 
 #include "lists/list_routes.h"
+#include "protocol/protocol_output.h"
 #include "protocol/table_protocol.h"
 #include "run/interactive.h"
 #include "run/prepare.h"
@@ -183,7 +184,7 @@ TEST_F(RunEngine, FreeLoopEndEndsTheRun) {
     add(KindLoopEnd, "LoopEnd");
     add(KindCommand, "AFTER");
     add(KindClosePort, "ClosePort");
-    ASSERT_TRUE(prepareLines(app, false, -1));
+    ASSERT_TRUE(prepareLines(app.prepareContext(), false, -1));
     app.program.selectOnly(3);
     press(PrgMenuRun);
     ASSERT_TRUE(runToEnd());
@@ -295,6 +296,7 @@ TEST_F(RunEngine, NothingRunsWithoutAPort) {
         ui.messages.clear();
         app.state.currentSlot = c.currentSlot;
         app.programControls.portLabel = c.portLabel;
+        app.programControls.portNamed = false;
         start();
         EXPECT_FALSE(app.programControls.newEnabled);
         ASSERT_TRUE(runToEnd());
@@ -545,7 +547,7 @@ TEST_F(RunEngine, SingleEntryRunsTheLineBetweenItsPortCommands) {
         executed.clear();
         for (const auto& [kind, command] : c.lines)
             add(kind, command);
-        ASSERT_TRUE(prepareLines(app, false, -1)); // the port commands' send strings
+        ASSERT_TRUE(prepareLines(app.prepareContext(), false, -1)); // the port commands' send strings
         pty.send("ANSWER\r");
         app.program.selectOnly(c.selected);
         press(PrgMenuRun);
@@ -566,7 +568,7 @@ TEST_F(RunEngine, StartDuringASingleEntryRunRunsTheWholeProgram) {
     add(KindOpenPort, "OpenPort");
     add(KindCommand, "L2");
     add(KindCommand, "L3");
-    ASSERT_TRUE(prepareLines(app, false, -1));
+    ASSERT_TRUE(prepareLines(app.prepareContext(), false, -1));
     app.program.selectOnly(3);
     press(PrgMenuRun);
     // The program check is skipped, so the start button is still enabled.
@@ -582,7 +584,7 @@ TEST_F(RunEngine, SingleEntryShowsThePortRows) {
     add(KindOpenPort, "OpenPort");
     add(KindCommand, "L1");
     add(KindClosePort, "ClosePort");
-    ASSERT_TRUE(prepareLines(app, false, -1));
+    ASSERT_TRUE(prepareLines(app.prepareContext(), false, -1));
     app.program.selectOnly(1);
     press(PrgMenuRun);
     ASSERT_TRUE(runToEnd());

@@ -56,9 +56,10 @@ class DeviceHarness {
         s.initialised = true;
         s.settings = settings;
         s.rxBuffer.assign(std::size_t(settings.inBufferSize), 0);
-        s.isOpen = open && app.serial.serialOpen(0, path, 9600, 0, 8, 1.0f, 0, 1024, 1024) > 0 ? 1 : 0;
+        s.isOpen = open && app.serial.serialOpen(0, path, 9600, Parity::None, 8, 1.0f, Handshake::None, 1024,
+                                                 1024) > 0;
         app.state.currentSlot = 0;
-        app.programControls.portLabel = s.deviceName;
+        app.programControls.namePort(s.deviceName);
         return !open || s.isOpen == 1;
     }
     PortSlot& slot() { return app.state.portSlots[0]; }

@@ -38,7 +38,7 @@ class OpenWatch {
 };
 
 int open8N1(SerialPortLayer& layer, int port, const std::string& path) {
-    return layer.serialOpen(port, path, 9600, 0, 8, 1.0f, 0, 1024, 1024);
+    return layer.serialOpen(port, path, 9600, Parity::None, 8, 1.0f, Handshake::None, 1024, 1024);
 }
 
 // Polls serialAvailable until `count` bytes are waiting (or 2 s passed).
@@ -69,8 +69,8 @@ TEST(SerialOpen, RefusedSettingsFailBeforeTheDeviceIsTouched) {
         SerialPortLayer layer;
         OpenWatch watch(pty.slavePath());
         ASSERT_TRUE(watch.ok());
-        EXPECT_EQ(layer.serialOpen(0, pty.slavePath(), c.baud, c.parity, c.dataBits, c.stopBits, c.handshake,
-                                   64, 64),
+        EXPECT_EQ(layer.serialOpen(0, pty.slavePath(), c.baud, Parity(c.parity), c.dataBits, c.stopBits,
+                                   Handshake(c.handshake), 64, 64),
                   0)
             << c.what;
         EXPECT_FALSE(watch.opened()) << c.what << ": the device was opened";
@@ -112,12 +112,12 @@ TEST(LineAttributes, SettingsMapToTheirTerminalBits) {
     const tcflag_t parityMask = PARENB | PARODD | CMSPAR;
     for (const Case& c : parities) {
         termios t{};
-        ASSERT_TRUE(buildLineAttributes(9600, c.parity, 8, 1.0f, 0, t));
+        ASSERT_TRUE(buildLineAttributes(9600, Parity(c.parity), 8, 1.0f, Handshake::None, t));
         EXPECT_EQ(t.c_cflag & parityMask, c.parityBits) << "parity " << c.parity;
     }
 
     termios t{};
-    ASSERT_TRUE(buildLineAttributes(19200, 0, 7, 1.5f, 3, t));
+    ASSERT_TRUE(buildLineAttributes(19200, Parity::None, 7, 1.5f, Handshake::XonXoff, t));
     EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t(CS7));
     EXPECT_TRUE(t.c_cflag & CSTOPB) << "1.5 stop bits configure two";
     EXPECT_EQ(t.c_iflag, tcflag_t(IGNPAR | IXON | IXOFF | IXANY));
@@ -137,12 +137,12 @@ TEST(LineAttributes, SettingsMapToTheirTerminalBits) {
         bool rtscts, xonxoff;
     } flows[] = {{0, false, false}, {1, false, false}, {2, true, false}, {3, false, true}};
     for (const Flow& f : flows) {
-        ASSERT_TRUE(buildLineAttributes(9600, 0, 8, 2.0f, f.handshake, t));
+        ASSERT_TRUE(buildLineAttributes(9600, Parity::None, 8, 2.0f, Handshake(f.handshake), t));
         EXPECT_EQ((t.c_cflag & CRTSCTS) != 0, f.rtscts) << "handshake " << f.handshake;
         EXPECT_EQ((t.c_iflag & IXON) != 0, f.xonxoff) << "handshake " << f.handshake;
         EXPECT_TRUE(t.c_cflag & CSTOPB);
     }
-    ASSERT_TRUE(buildLineAttributes(0, 0, 5, 1.0f, 0, t));
+    ASSERT_TRUE(buildLineAttributes(0, Parity::None, 5, 1.0f, Handshake::None, t));
     EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t(CS5));
     EXPECT_FALSE(t.c_cflag & CSTOPB);
     EXPECT_EQ(cfgetospeed(&t), speed_t(B0));
@@ -151,7 +151,7 @@ TEST(LineAttributes, SettingsMapToTheirTerminalBits) {
 TEST(LineAttributes, EveryOfferedBaudRateIsAccepted) {
     for (int baud : {50, 75, 110, 150, 300, 600, 1200, 1800, 2400, 4800, 9600, 19200, 38400, 57600, 115200}) {
         termios t{};
-        EXPECT_TRUE(buildLineAttributes(baud, 0, 8, 1.0f, 0, t)) << baud;
+        EXPECT_TRUE(buildLineAttributes(baud, Parity::None, 8, 1.0f, Handshake::None, t)) << baud;
     }
 }
 
@@ -159,7 +159,8 @@ TEST(SerialOpen, TheDeviceGetsTheRawLineSettings) {
     PtyPair pty;
     SerialPortLayer layer;
     // 7 is no parity of the list: the port opens without parity.
-    ASSERT_GT(layer.serialOpen(0, pty.slavePath(), 115200, 7, 8, 1.5f, 2, 1024, 1024), 0);
+    ASSERT_GT(layer.serialOpen(0, pty.slavePath(), 115200, Parity(7), 8, 1.5f, Handshake::RtsCts, 1024, 1024),
+              0);
     termios t = pty.slaveAttributes();
     EXPECT_EQ(cfgetospeed(&t), speed_t(B115200));
     EXPECT_TRUE(t.c_cflag & CSTOPB);
@@ -235,7 +236,8 @@ TEST(SerialOpen, ReopeningANumberReplacesItsDescriptor) {
 
     // The same device again under the same number (new settings) works:
     // its lock is the number's own.
-    EXPECT_GT(layer.serialOpen(2, second.slavePath(), 2400, 0, 8, 2.0f, 0, 64, 64), 0);
+    EXPECT_GT(layer.serialOpen(2, second.slavePath(), 2400, Parity::None, 8, 2.0f, Handshake::None, 64, 64),
+              0);
     termios now = second.slaveAttributes();
     EXPECT_EQ(cfgetospeed(&now), speed_t(B2400));
     EXPECT_EQ(layer.serialWrite(2, "C"), 1);

@@ -2,7 +2,7 @@
 // how the device page shows a port's settings.
 #include "app/app.h"
 #include "base/text.h"
-#include "serial/device_settings_file.h"
+#include "serial/device_settings_actions.h"
 #include "serial/port_access_items.h"
 #include "settings/device_page.h"
 #include "settings/settings_items.h"
@@ -290,8 +290,8 @@ TEST_F(PortSettingsPage, InitialisedSlot) {
     s.baudRate = 19200;
     s.dataBits = 7;
     s.stopBits = 1.5f;
-    s.parity = 3;
-    s.handshake = 2;
+    s.parity = Parity::Odd;
+    s.handshake = Handshake::RtsCts;
     s.inBufferSize = 4096;
     s.outBufferSize = 512;
     s.inMaxChars = 80;

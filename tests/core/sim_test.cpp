@@ -22,7 +22,7 @@ class SimClient {
   public:
     explicit SimClient(const std::string& device, std::string terminator = "\r")
         : terminator_(std::move(terminator)) {
-        fd_ = layer_.serialOpen(0, device, 9600, 0, 8, 1.0f, 0, 1024, 1024);
+        fd_ = layer_.serialOpen(0, device, 9600, Parity::None, 8, 1.0f, Handshake::None, 1024, 1024);
     }
     bool ok() const { return fd_ > 0; }
     void send(const std::string& text) { layer_.serialWrite(0, text); }

@@ -1,8 +1,8 @@
 // The configuration file with the real windows: placed and opened at start,
 // hidden again by the deferred start-up, written back at exit.
-#include "app/config.h"
-#include "app/startup.h"
 #include "app/view/main_window.h"
+#include "start/config.h"
+#include "start/startup.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -1,10 +1,10 @@
 // The demonstration with the real windows: "parlotek --demo" puts the
 // simulated instrument into the port table, and F11 in the program window
 // runs the sample program against it.
-#include "app/demo.h"
 #include "lists/view/program_window.h"
 #include "protocol/view/protocol_window.h"
 #include "run/run_engine.h"
+#include "start/demo.h"
 #include "tests/gui/gui_fixture.h"
 
 namespace pk::test {

@@ -2,7 +2,7 @@
 // a temporary program directory, with message boxes answered by the test.
 #pragma once
 
-#include "app/view/gui_app.h"
+#include "start/view/gui_app.h"
 #include "tests/support/fake_frontend.h"
 #include "tests/support/stub_path.h"
 

@@ -37,11 +37,12 @@ class PauseInfoGui : public GuiTest {
         slot.initialised = true;
         slot.settings.outTerminator = "\r";
         slot.settings.inTerminator = "\r";
-        slot.isOpen = app().serial.serialOpen(0, device.slavePath(), 9600, 0, 8, 1.0f, 0, 1024, 1024) > 0;
+        slot.isOpen = app().serial.serialOpen(0, device.slavePath(), 9600, Parity::None, 8, 1.0f,
+                                              Handshake::None, 1024, 1024) > 0;
         ASSERT_EQ(slot.isOpen, 1);
         s.portSlotCount = 1;
         s.currentSlot = 0;
-        app().programControls.portLabel = slot.deviceName;
+        app().programControls.namePort(slot.deviceName);
         gui->ui.toggleWindow(WindowId::ProgramWindow);
         gui->ui.toggleWindow(WindowId::ProtocolWindow);
         app().program.addRow("0\nA\n10\n\n");

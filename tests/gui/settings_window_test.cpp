@@ -4,7 +4,7 @@
 #include "serial/device_settings_file.h"
 #include "settings/settings_items.h"
 #include "settings/view/settings_window.h"
-#include "serial/port_setup.h"
+#include "start/port_setup.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/support/pty.h"
 
@@ -163,8 +163,8 @@ TEST_F(SettingsGui, ChosenPortShowsItsSettings) {
     slot.settings.baudRate = 9600;
     slot.settings.dataBits = 8;
     slot.settings.stopBits = 1.5f;
-    slot.settings.parity = 1;
-    slot.settings.handshake = 3;
+    slot.settings.parity = Parity::Even;
+    slot.settings.handshake = Handshake::XonXoff;
     slot.settings.inBufferSize = 1024;
     slot.settings.outBufferSize = 1024;
     slot.settings.inMaxChars = 60;

@@ -1,10 +1,10 @@
 // The application shell with the real widgets: start-up, the main window's
 // buttons, closing windows, quitting, titles, the info editor, message boxes.
 #include "app/shell.h"
-#include "app/startup.h"
-#include "base/text.h"
 #include "app/view/info_editor.h"
 #include "app/view/main_window.h"
+#include "base/text.h"
+#include "start/startup.h"
 #include "tests/gui/gui_fixture.h"
 #include "ui/gtk_frontend.h"
 

@@ -1,8 +1,8 @@
-#include "app/demo.h"
+#include "start/demo.h"
 
 #include "base/text.h"
 #include "lists/list_files.h"
-#include "serial/port_setup.h"
+#include "start/port_setup.h"
 
 #include <glib.h>
 
@@ -12,8 +12,8 @@ std::unique_ptr<SimulatedInstrument> startSimulatedInstrument(App& app) {
     auto instrument = std::make_unique<SimulatedInstrument>(app.state.programDir + "parlotek-sim");
     if (instrument->running()) return instrument;
     app.ui.showMessage(WindowId::MainWindow, "Parlotek",
-                       "Das simulierte Messgerät 'parlotek-sim' konnte nicht gestartet werden."_l9, IconWarning,
-                       ButtonsOk);
+                       "Das simulierte Messgerät 'parlotek-sim' konnte nicht gestartet werden."_l9,
+                       IconWarning, ButtonsOk);
     return nullptr;
 }
 

@@ -1,14 +1,11 @@
-// The configuration file "Parlotek.ini" in the program directory.
+// The configuration file "Parlotek.ini": its content and its form.
 //
 // It keeps, from one run to the next, where the windows were and which were
 // open, the options of the settings window and the files to load at start.
-// It is read once during start-up (loadConfig) and written once during
-// shutdown (saveConfig); in between the options live in the settings model
-// and in AppState.
 #pragma once
 
-#include "app/app.h"
 #include "base/preferences.h"
+#include "settings/settings_model.h"
 
 #include <string>
 
@@ -98,32 +95,13 @@ struct AppConfig {
     bool operator==(const AppConfig&) const = default;
 };
 
-// The configuration file of a program directory.
-std::string configPath(const AppState& state);
-
 // Reads the keys of WINDOWPOS, AUTOLOAD, APPLIKATION and PROTOKOLL (in this
 // order); missing keys keep the values of `defaults`.
 AppConfig readConfig(PreferenceFile& file, const AppConfig& defaults);
 // Writes all five sections, every key in its order.
 void writeConfig(PreferenceFile& file, const AppConfig& config);
 
-// The configuration as the program is now: windows from the front end,
-// options from the settings model and the state.
-AppConfig currentConfig(const App& app);
-
 // Fills the settings model's application and protocol options (the
 // sections APPLIKATION and PROTOKOLL) from a configuration.
 void applyOptionSections(SettingsModel& settings, const AppConfig& config);
-
-// Places and opens the windows and fills the settings model from a
-// configuration that has been read (the start-up steps after reading).
-void applyConfig(App& app, const AppConfig& config);
-
-// Start-up: reads the file and applies it. When the file cannot be read
-// nothing at all happens (false).
-bool loadConfig(App& app);
-// Shutdown: writes the file. A failure is not reported to the user (false);
-// the previous file then stays as it was.
-bool saveConfig(App& app);
-
 } // namespace pk

@@ -1,37 +1,17 @@
-#include "app/startup.h"
+#include "start/startup.h"
 
 #include "app/shell.h"
 #include "base/text.h"
 #include "lists/list_files.h"
 #include "lists/list_routes.h"
 #include "protocol/autosave.h"
+#include "run/run_engine.h"
 #include "serial/port_control.h"
 #include "settings/settings_routes.h"
-#include "run/run_engine.h"
 
 #include <glib.h>
 
 namespace pk {
-
-WindowId windowOfMainButton(int item) {
-    switch (item) {
-    case MainSettingsButton: return WindowId::SettingsWindow;
-    case MainCommandListButton: return WindowId::CommandListWindow;
-    case MainProgramButton: return WindowId::ProgramWindow;
-    case MainProtocolButton: return WindowId::ProtocolWindow;
-    default: return WindowId::MainWindow;
-    }
-}
-
-int mainButtonOfWindow(WindowId window) {
-    switch (window) {
-    case WindowId::SettingsWindow: return MainSettingsButton;
-    case WindowId::CommandListWindow: return MainCommandListButton;
-    case WindowId::ProgramWindow: return MainProgramButton;
-    case WindowId::ProtocolWindow: return MainProtocolButton;
-    default: return 0;
-    }
-}
 
 void initialiseState(App& app, std::vector<std::string> arguments, const std::string& programDir,
                      const std::string& homeDir) {
@@ -50,10 +30,12 @@ void installShellRoutes(App& app) {
         .on(EventKind::Menu, MainEscapeKey, quit)
         .on(EventKind::Gadget, MainHelpButton, help)
         .on(EventKind::Menu, MainF1Key, help)
-        .on(EventKind::Gadget, MainAboutButton, [&app](const Event&) { app.ui.toggleWindow(WindowId::AboutWindow); })
+        .on(EventKind::Gadget, MainAboutButton,
+            [&app](const Event&) { app.ui.toggleWindow(WindowId::AboutWindow); })
         .on(EventKind::Timer, StartupTimer, [&app](const Event&) { deferredStartup(app); });
     for (int item : {MainSettingsButton, MainCommandListButton, MainProgramButton, MainProtocolButton})
-        main.on(EventKind::Gadget, item, [&app](const Event& e) { app.ui.toggleWindow(windowOfMainButton(e.item)); });
+        main.on(EventKind::Gadget, item,
+                [&app](const Event& e) { app.ui.toggleWindow(windowOfMainButton(e.item)); });
 
     // The list windows' and the protocol window's own routes hide them on a
     // close request.
@@ -62,12 +44,6 @@ void installShellRoutes(App& app) {
 }
 
 void installRoutes(App& app) {
-    app.loop.setDispatchObserver([&app](const Event& e) {
-        AppState& s = app.state;
-        s.lastEvent = int(e.kind);
-        if (e.kind == EventKind::Menu) s.lastMenu = e.item;
-        if (e.window == WindowId::SettingsWindow && e.kind == EventKind::Gadget) s.lastSettingsGadget = e.item;
-    });
     installShellRoutes(app);
     installListRoutes(app);
     initProtocol(app);
@@ -79,7 +55,9 @@ void requestQuit(App& app) {
     if (confirmQuit(app) == ResultYes) app.state.quitRequested = 1;
 }
 
-void startStartupTimer(App& app) { app.loop.startTimer(WindowId::MainWindow, StartupTimer, 400); }
+void startStartupTimer(App& app) {
+    app.loop.startTimer(WindowId::MainWindow, StartupTimer, 400);
+}
 
 namespace {
 
@@ -87,8 +65,10 @@ namespace {
 // says that it is missing; either way the window then lays out its list.
 void autoloadList(App& app, WindowId window, const std::string& path) {
     if (g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
-        if (window == WindowId::CommandListWindow) loadCommandListFile(app, path);
-        else loadProgramFile(app, path);
+        if (window == WindowId::CommandListWindow)
+            loadCommandListFile(app, path);
+        else
+            loadProgramFile(app, path);
     } else {
         app.ui.showMessage(WindowId::MainWindow, "", path + " existiert nicht!", IconWarning, ButtonsOk);
     }
@@ -118,13 +98,15 @@ void deferredStartup(App& app) {
 }
 
 std::string tempDirTooltip(const std::string& tempDir) {
-    return "Aktiviert wird ins 'Temp'-Verzeichnis " + tempDir + " gesichert, sonst ins '\\Log'-Unterverzeichnis!";
+    return "Aktiviert wird ins 'Temp'-Verzeichnis " + tempDir +
+           " gesichert, sonst ins '\\Log'-Unterverzeichnis!";
 }
 
 void shutdown(App& app) {
     AppState& s = app.state;
     closePort(app, -1);
-    for (PortSlot& slot : s.portSlots) std::vector<char>().swap(slot.rxBuffer);
+    for (PortSlot& slot : s.portSlots)
+        std::vector<char>().swap(slot.rxBuffer);
     app.loop.stopTimer(WindowId::ProgramWindow, RunTimer);
     app.loop.stopTimer(WindowId::ProtocolWindow, AutosaveTimer);
     if (s.helpViewer.running()) s.helpViewer.kill();

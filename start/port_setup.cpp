@@ -1,8 +1,8 @@
-#include "serial/port_setup.h"
+#include "start/port_setup.h"
 
 #include "base/files.h"
 #include "base/text.h"
-#include "serial/device_settings_file.h"
+#include "serial/device_settings_actions.h"
 #include "serial/port_control.h"
 #include "serial/port_discovery.h"
 #include "settings/device_page.h"

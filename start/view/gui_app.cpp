@@ -1,20 +1,20 @@
-#include "app/view/gui_app.h"
+#include "start/view/gui_app.h"
 
-#include "app/config.h"
-#include "app/demo.h"
-#include "app/startup.h"
-#include "base/text.h"
 #include "app/view/about_window.h"
 #include "app/view/info_editor.h"
 #include "app/view/main_window.h"
+#include "base/text.h"
 #include "lists/view/command_list_window.h"
 #include "lists/view/program_window.h"
 #include "protocol/view/protocol_window.h"
-#include "serial/device_settings_file.h"
-#include "serial/port_discovery.h"
 #include "run/view/pause_info_window.h"
+#include "serial/device_settings_actions.h"
+#include "serial/port_discovery.h"
 #include "serial/view/port_access_window.h"
 #include "settings/view/settings_window.h"
+#include "start/config.h"
+#include "start/demo.h"
+#include "start/startup.h"
 #include "ui/images.h"
 #include "ui/widgets.h"
 
@@ -32,21 +32,32 @@ GuiApp::~GuiApp() {
     ui.destroyAll();
 }
 
-MainWindow& GuiApp::mainWindow() { return *static_cast<MainWindow*>(ui.view(WindowId::MainWindow)); }
+MainWindow& GuiApp::mainWindow() {
+    return *static_cast<MainWindow*>(ui.view(WindowId::MainWindow));
+}
 
 void GuiApp::registerWindows() {
     auto mainGtk = [this] { return ui.gtkWindow(WindowId::MainWindow); };
-    ui.registerWindow(WindowId::MainWindow, [this] { return std::make_unique<MainWindow>(app); }, true);
-    ui.registerWindow(WindowId::CommandListWindow, [this] { return std::make_unique<CommandListWindow>(app); }, true);
-    ui.registerWindow(WindowId::ProgramWindow, [this] { return std::make_unique<ProgramWindow>(app); }, true);
-    ui.registerWindow(WindowId::SettingsWindow, [this, mainGtk] { return std::make_unique<SettingsWindow>(app, mainGtk()); },
-                      false);
-    ui.registerWindow(WindowId::ProtocolWindow, [this] { return std::make_unique<ProtocolWindow>(app); }, true);
-    ui.registerWindow(WindowId::AboutWindow, [this, mainGtk] { return std::make_unique<AboutWindow>(app, mainGtk()); },
-                      true);
-    ui.registerWindow(WindowId::ProgramInfoEditor, [this] { return std::make_unique<InfoEditor>(app); }, false);
-    ui.registerWindow(WindowId::PortAccessWindow, [this] { return std::make_unique<PortAccessWindow>(app); }, false);
-    ui.pauseInfoFactory = [this](std::string_view text, std::string_view buttonText) -> std::unique_ptr<ui::WindowView> {
+    ui.registerWindow(
+        WindowId::MainWindow, [this] { return std::make_unique<MainWindow>(app); }, true);
+    ui.registerWindow(
+        WindowId::CommandListWindow, [this] { return std::make_unique<CommandListWindow>(app); }, true);
+    ui.registerWindow(
+        WindowId::ProgramWindow, [this] { return std::make_unique<ProgramWindow>(app); }, true);
+    ui.registerWindow(
+        WindowId::SettingsWindow,
+        [this, mainGtk] { return std::make_unique<SettingsWindow>(app, mainGtk()); }, false);
+    ui.registerWindow(
+        WindowId::ProtocolWindow, [this] { return std::make_unique<ProtocolWindow>(app); }, true);
+    ui.registerWindow(
+        WindowId::AboutWindow, [this, mainGtk] { return std::make_unique<AboutWindow>(app, mainGtk()); },
+        true);
+    ui.registerWindow(
+        WindowId::ProgramInfoEditor, [this] { return std::make_unique<InfoEditor>(app); }, false);
+    ui.registerWindow(
+        WindowId::PortAccessWindow, [this] { return std::make_unique<PortAccessWindow>(app); }, false);
+    ui.pauseInfoFactory = [this](std::string_view text,
+                                 std::string_view buttonText) -> std::unique_ptr<ui::WindowView> {
         return std::make_unique<PauseInfoWindow>(app, text, buttonText);
     };
     ui.visibilityChanged = [this](WindowId id) {
@@ -66,7 +77,8 @@ void GuiApp::readDesktops() {
     }
 }
 
-void GuiApp::start(std::vector<std::string> arguments, const std::string& programDir, const std::string& homeDir) {
+void GuiApp::start(std::vector<std::string> arguments, const std::string& programDir,
+                   const std::string& homeDir) {
     // 1-2: state, paths
     initialiseState(app, std::move(arguments), programDir, homeDir);
     // 3: fonts and shared pictures

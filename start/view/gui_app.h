@@ -15,7 +15,7 @@ namespace pk {
 class MainWindow;
 
 class GuiApp {
-public:
+  public:
     GuiApp();
     ~GuiApp();
     GuiApp(const GuiApp&) = delete;
@@ -35,7 +35,7 @@ public:
     ui::GtkFrontend ui{loop};
     App app{ui, loop};
 
-private:
+  private:
     void registerWindows();
     void readDesktops();
     bool stopped_ = false;

@@ -4,28 +4,12 @@
 #pragma once
 
 #include "app/app.h"
+#include "app/main_window_items.h"
 
 #include <string>
 #include <vector>
 
 namespace pk {
-
-// Gadgets and shortcuts of the main window.
-enum MainWindowItem : int {
-    MainQuitButton = 1,
-    MainHelpButton,
-    MainAboutButton,
-    MainSettingsButton,
-    MainCommandListButton,
-    MainProgramButton,
-    MainProtocolButton,
-    MainEscapeKey = 101,
-    MainF1Key,
-};
-
-// The window a main-window toggle button stands for, and back; -1/none.
-WindowId windowOfMainButton(int item);
-int mainButtonOfWindow(WindowId window); // 0 when the window has none
 
 // Start values of the state: arguments, paths from the program and home
 // directories, the empty port table, protocol and table start values.

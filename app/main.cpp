@@ -1,3 +1,0 @@
-#include "app/view/gui_app.h"
-
-int main(int argc, char** argv) { return pk::runGui(argc, argv); }

@@ -1,0 +1,5 @@
+#include "start/view/gui_app.h"
+
+int main(int argc, char** argv) {
+    return pk::runGui(argc, argv);
+}

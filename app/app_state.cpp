@@ -1,5 +1,6 @@
 #include "app/app_state.h"
 
+#include "base/glib_text.h"
 #include "base/text.h"
 
 #include <glib.h>
@@ -24,10 +25,9 @@ void setPaths(AppState& state, const std::string& programDir, const std::string&
 }
 
 std::string executableDirectory() {
-    gchar* target = g_file_read_link("/proc/self/exe", nullptr);
+    GlibText target(g_file_read_link("/proc/self/exe", nullptr));
     if (!target) return "./";
-    std::string dir = directoryOf(target);
-    g_free(target);
+    std::string dir = directoryOf(target.get());
     return dir.empty() ? "./" : dir;
 }
 

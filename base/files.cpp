@@ -1,5 +1,6 @@
 #include "base/files.h"
 
+#include "base/glib_text.h"
 #include "base/text.h"
 
 #include <glib.h>
@@ -33,11 +34,10 @@ bool writeWholeFile(const std::string& path, std::string_view text) {
 }
 
 bool readWholeFile(const std::string& path, std::string& data) {
-    gchar* contents = nullptr;
+    GlibText contents;
     gsize length = 0;
-    if (!g_file_get_contents(path.c_str(), &contents, &length, nullptr)) return false;
-    data.assign(contents, length);
-    g_free(contents);
+    if (!g_file_get_contents(path.c_str(), contents.out(), &length, nullptr)) return false;
+    data.assign(contents.get(), length);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "base/preferences.h"
 
+#include "base/glib_text.h"
 #include "base/text.h"
 
 #include <glib.h>
@@ -55,11 +56,10 @@ std::string_view firstLine(std::string_view value) {
 } // namespace
 
 std::optional<PreferenceFile> PreferenceFile::open(const std::string& path) {
-    gchar* data = nullptr;
+    GlibText data;
     gsize length = 0;
-    if (!g_file_get_contents(path.c_str(), &data, &length, nullptr)) return std::nullopt;
-    PreferenceFile file = parse(std::string_view(data, length));
-    g_free(data);
+    if (!g_file_get_contents(path.c_str(), data.out(), &length, nullptr)) return std::nullopt;
+    PreferenceFile file = parse(std::string_view(data.get(), length));
     return file;
 }
 
@@ -154,10 +154,9 @@ bool writeFileReplacing(const std::string& path, std::string_view content) {
     // than the link itself.
     std::string target = path;
     for (int hops = 0; hops < 16 && g_file_test(target.c_str(), G_FILE_TEST_IS_SYMLINK); ++hops) {
-        gchar* link = g_file_read_link(target.c_str(), nullptr);
+        GlibText link(g_file_read_link(target.c_str(), nullptr));
         if (!link) break;
-        std::string next = link;
-        g_free(link);
+        std::string next = link.str();
         target = g_path_is_absolute(next.c_str()) ? next : directoryOf(target) + next;
     }
 

@@ -1,5 +1,7 @@
 #include "base/process.h"
 
+#include "base/glib_text.h"
+
 #include <glib.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -30,8 +32,7 @@ ProcessResult runAndWait(const std::vector<std::string>& argv) {
         return result;
     }
     result.started = true;
-    result.output = out ? out : "";
-    g_free(out);
+    result.output = GlibText(out).str();
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "base/files.h"
+#include "base/glib_text.h"
 #include "base/text.h"
 #include "cli/console_frontend.h"
 #include "cli/row_printer.h"
@@ -37,9 +38,7 @@ void complain(const std::string& text) {
 
 // The device name the port table holds for a path: the path below "/dev/".
 std::string deviceNameOf(const std::string& path) {
-    gchar* absolute = g_canonicalize_filename(path.c_str(), nullptr);
-    std::string full = absolute;
-    g_free(absolute);
+    std::string full = GlibText(g_canonicalize_filename(path.c_str(), nullptr)).str();
     if (full.starts_with("/dev/")) return full.substr(5);
     return ".." + full; // "/dev/" + "../tmp/x" is /tmp/x
 }

@@ -2,6 +2,9 @@
 
 #include "settings/settings_items.h"
 
+#include <algorithm>
+#include <variant>
+
 namespace pk {
 
 namespace {
@@ -16,22 +19,92 @@ void chooseEntry(int& choice, int index, std::size_t entries) {
     if (index >= 0 && std::size_t(index) < entries) choice = index;
 }
 
-void readPlace(const PreferenceFile& f, std::string_view prefix, WindowPlace& place) {
-    std::string p(prefix);
-    place.x = f.readInt(p + "X", place.x);
-    place.y = f.readInt(p + "Y", place.y);
-    place.width = f.readInt(p + "W", place.width);
-    place.height = f.readInt(p + "H", place.height);
+void readPlace(const PreferenceFile& f, const std::string& prefix, WindowPlace& place) {
+    place.x = f.readInt(prefix + "X", place.x);
+    place.y = f.readInt(prefix + "Y", place.y);
+    place.width = f.readInt(prefix + "W", place.width);
+    place.height = f.readInt(prefix + "H", place.height);
 }
 
-void writePlace(PreferenceFile& f, std::string_view prefix, const WindowPlace& place) {
+void writePlace(PreferenceFile& f, const std::string& prefix, const WindowPlace& place) {
     if (!place.present) return;
-    std::string p(prefix);
-    f.writeInt(p + "X", place.x);
-    f.writeInt(p + "Y", place.y);
-    f.writeInt(p + "W", place.width);
-    f.writeInt(p + "H", place.height);
+    f.writeInt(prefix + "X", place.x);
+    f.writeInt(prefix + "Y", place.y);
+    f.writeInt(prefix + "W", place.width);
+    f.writeInt(prefix + "H", place.height);
 }
+
+// One key of the file, or for a window place the prefix of its four keys
+// (X, Y, W, H). `readBack` is false for keys that are written only.
+using IntField = int& (*)(AppConfig&);
+using TextField = std::string& (*)(AppConfig&);
+using PlaceField = WindowPlace& (*)(AppConfig&);
+struct Key {
+    const char* section;
+    const char* name;
+    std::variant<IntField, TextField, PlaceField> field;
+    bool readBack = true;
+};
+
+// Every key in the order the file is written.
+const Key keys[] = {
+    {"WINDOWPOS", "WinMainOn", [](AppConfig& c) -> int& { return c.windows.mainOn; }},
+    {"WINDOWPOS", "WinCmdOn", [](AppConfig& c) -> int& { return c.windows.cmdOn; }},
+    {"WINDOWPOS", "WinPrgOn", [](AppConfig& c) -> int& { return c.windows.prgOn; }},
+    {"WINDOWPOS", "WinSetOn", [](AppConfig& c) -> int& { return c.windows.setOn; }},
+    {"WINDOWPOS", "WinPtkOn", [](AppConfig& c) -> int& { return c.windows.ptkOn; }},
+    {"WINDOWPOS", "WinMain", [](AppConfig& c) -> WindowPlace& { return c.windows.main; }},
+    {"WINDOWPOS", "WinCmd", [](AppConfig& c) -> WindowPlace& { return c.windows.cmd; }},
+    {"WINDOWPOS", "WinPrg", [](AppConfig& c) -> WindowPlace& { return c.windows.prg; }},
+    {"WINDOWPOS", "WinSet", [](AppConfig& c) -> WindowPlace& { return c.windows.set; }},
+    {"WINDOWPOS", "WinPtk", [](AppConfig& c) -> WindowPlace& { return c.windows.ptk; }},
+
+    {"PORTDEFAULT", "PortNo", [](AppConfig& c) -> int& { return c.port.portNo; }, false},
+    {"PORTDEFAULT", "PortNoNameWin", [](AppConfig& c) -> std::string& { return c.port.portName; }, false},
+    {"PORTDEFAULT", "PortTag", [](AppConfig& c) -> std::string& { return c.port.tag; }, false},
+    {"PORTDEFAULT", "PortFileName", [](AppConfig& c) -> std::string& { return c.port.fileName; }, false},
+    {"PORTDEFAULT", "PortUnitType", [](AppConfig& c) -> std::string& { return c.port.unitType; }, false},
+    {"PORTDEFAULT", "PortBaudRate", [](AppConfig& c) -> int& { return c.port.baudRate; }, false},
+    {"PORTDEFAULT", "PortDataBits", [](AppConfig& c) -> int& { return c.port.dataBits; }, false},
+    {"PORTDEFAULT", "PortStopBits", [](AppConfig& c) -> int& { return c.port.stopBits; }, false},
+    {"PORTDEFAULT", "PortParity", [](AppConfig& c) -> int& { return c.port.parity; }, false},
+    {"PORTDEFAULT", "PortHandshake", [](AppConfig& c) -> int& { return c.port.handshake; }, false},
+    {"PORTDEFAULT", "PortInBufferSize", [](AppConfig& c) -> std::string& { return c.port.inBufferSize; }, false},
+    {"PORTDEFAULT", "PortOutBufferSize", [](AppConfig& c) -> std::string& { return c.port.outBufferSize; }, false},
+
+    {"APPLIKATION", "AppAboutAuto", [](AppConfig& c) -> int& { return c.application.aboutAuto; }},
+    {"APPLIKATION", "AppUnsavedAlert", [](AppConfig& c) -> int& { return c.application.unsavedAlert; }},
+    {"APPLIKATION", "AppAutoClmnWidth", [](AppConfig& c) -> int& { return c.application.autoColumnWidth; }},
+    {"APPLIKATION", "AppGlobalBeeps", [](AppConfig& c) -> int& { return c.application.globalBeeps; }},
+    {"APPLIKATION", "AppRestoreWindows", [](AppConfig& c) -> int& { return c.application.restoreWindows; }, false},
+    {"APPLIKATION", "AppRstDTRRTS", [](AppConfig& c) -> int& { return c.application.resetDtrRts; }},
+    {"APPLIKATION", "AppMBSaveTblProt", [](AppConfig& c) -> int& { return c.application.mbSaveTable; }},
+    {"APPLIKATION", "AppMBSaveLstProt", [](AppConfig& c) -> int& { return c.application.mbSaveList; }},
+
+    {"PROTOKOLL", "ProtAutoSaveOn", [](AppConfig& c) -> int& { return c.protocol.autosaveOn; }},
+    {"PROTOKOLL", "ProtAutoSaveInterval", [](AppConfig& c) -> std::string& { return c.protocol.autosaveInterval; }},
+    {"PROTOKOLL", "ProtAutoSave2Temp", [](AppConfig& c) -> int& { return c.protocol.autosaveToTemp; }},
+    {"PROTOKOLL", "ProtActivate", [](AppConfig& c) -> int& { return c.protocol.activate; }},
+    {"PROTOKOLL", "ProtAsExcel", [](AppConfig& c) -> int& { return c.protocol.asExcel; }},
+    {"PROTOKOLL", "ProtAsList", [](AppConfig& c) -> int& { return c.protocol.asList; }},
+    {"PROTOKOLL", "ProtAsTable", [](AppConfig& c) -> int& { return c.protocol.asTable; }},
+    {"PROTOKOLL", "ProtLstOutCtrl", [](AppConfig& c) -> int& { return c.protocol.listControlCommands; }},
+    {"PROTOKOLL", "ProtLstOutPort", [](AppConfig& c) -> int& { return c.protocol.listPortCommands; }},
+    {"PROTOKOLL", "ProtTblFormat", [](AppConfig& c) -> int& { return c.protocol.tableFormat; }, false},
+    {"PROTOKOLL", "ProtTblValueAs", [](AppConfig& c) -> int& { return c.protocol.tableValueAs; }},
+    {"PROTOKOLL", "ProtTblMaxCols", [](AppConfig& c) -> std::string& { return c.protocol.tableMaxColumns; }},
+    {"PROTOKOLL", "ProtTblColW", [](AppConfig& c) -> std::string& { return c.protocol.tableColumnWidth; }},
+    {"PROTOKOLL", "ProtTblMaxRows", [](AppConfig& c) -> std::string& { return c.protocol.tableMaxRows; }},
+    {"PROTOKOLL", "ProtTblColNum", [](AppConfig& c) -> std::string& { return c.protocol.tableColumns; }},
+
+    {"AUTOLOAD", "AutoSettingLoadOn", [](AppConfig& c) -> int& { return c.autoload.port0On; }, false},
+    {"AUTOLOAD", "Port0File", [](AppConfig& c) -> std::string& { return c.autoload.port0File; }, false},
+    {"AUTOLOAD", "AutoCommandLoadOn", [](AppConfig& c) -> int& { return c.autoload.commandsOn; }},
+    {"AUTOLOAD", "CommandFile", [](AppConfig& c) -> std::string& { return c.autoload.commandFile; }},
+    {"AUTOLOAD", "AutoProgrammLoadOn", [](AppConfig& c) -> int& { return c.autoload.programOn; }},
+    {"AUTOLOAD", "ProgrammFile", [](AppConfig& c) -> std::string& { return c.autoload.programFile; }},
+};
+
 } // namespace
 
 AppConfig AppConfig::defaults(int screenHeight, int aboutAuto) {
@@ -43,124 +116,38 @@ AppConfig AppConfig::defaults(int screenHeight, int aboutAuto) {
 
 AppConfig readConfig(PreferenceFile& f, const AppConfig& defaults) {
     AppConfig c = defaults;
-
-    f.selectSection("WINDOWPOS");
-    AppConfig::WindowPos& w = c.windows;
-    w.mainOn = f.readInt("WinMainOn", w.mainOn);
-    w.cmdOn = f.readInt("WinCmdOn", w.cmdOn);
-    w.prgOn = f.readInt("WinPrgOn", w.prgOn);
-    w.setOn = f.readInt("WinSetOn", w.setOn);
-    w.ptkOn = f.readInt("WinPtkOn", w.ptkOn);
-    readPlace(f, "WinMain", w.main);
-    readPlace(f, "WinCmd", w.cmd);
-    readPlace(f, "WinPrg", w.prg);
-    readPlace(f, "WinSet", w.set);
-    readPlace(f, "WinPtk", w.ptk);
-
-    f.selectSection("AUTOLOAD");
-    AppConfig::Autoload& l = c.autoload;
-    l.commandsOn = f.readInt("AutoCommandLoadOn", l.commandsOn);
-    l.commandFile = f.readString("CommandFile", l.commandFile);
-    l.programOn = f.readInt("AutoProgrammLoadOn", l.programOn);
-    l.programFile = f.readString("ProgrammFile", l.programFile);
-
-    f.selectSection("APPLIKATION");
-    AppConfig::Application& a = c.application;
-    a.aboutAuto = f.readInt("AppAboutAuto", a.aboutAuto);
-    a.unsavedAlert = f.readInt("AppUnsavedAlert", a.unsavedAlert);
-    a.autoColumnWidth = f.readInt("AppAutoClmnWidth", a.autoColumnWidth);
-    a.globalBeeps = f.readInt("AppGlobalBeeps", a.globalBeeps);
-    a.resetDtrRts = f.readInt("AppRstDTRRTS", a.resetDtrRts);
-    a.mbSaveTable = f.readInt("AppMBSaveTblProt", a.mbSaveTable);
-    a.mbSaveList = f.readInt("AppMBSaveLstProt", a.mbSaveList);
-
-    f.selectSection("PROTOKOLL");
-    AppConfig::Protocol& p = c.protocol;
-    p.autosaveOn = f.readInt("ProtAutoSaveOn", p.autosaveOn);
-    p.autosaveInterval = f.readString("ProtAutoSaveInterval", p.autosaveInterval);
-    p.autosaveToTemp = f.readInt("ProtAutoSave2Temp", p.autosaveToTemp);
-    p.activate = f.readInt("ProtActivate", p.activate);
-    p.asExcel = f.readInt("ProtAsExcel", p.asExcel);
-    p.asList = f.readInt("ProtAsList", p.asList);
-    p.asTable = f.readInt("ProtAsTable", p.asTable);
-    p.listControlCommands = f.readInt("ProtLstOutCtrl", p.listControlCommands);
-    p.listPortCommands = f.readInt("ProtLstOutPort", p.listPortCommands);
-    p.tableValueAs = f.readInt("ProtTblValueAs", p.tableValueAs);
-    p.tableMaxColumns = f.readString("ProtTblMaxCols", p.tableMaxColumns);
-    p.tableColumnWidth = f.readString("ProtTblColW", p.tableColumnWidth);
-    p.tableMaxRows = f.readString("ProtTblMaxRows", p.tableMaxRows);
-    p.tableColumns = f.readString("ProtTblColNum", p.tableColumns);
+    std::string_view section;
+    for (const Key& key : keys) {
+        if (!key.readBack) continue;
+        if (key.section != section) f.selectSection(section = key.section);
+        if (auto* field = std::get_if<IntField>(&key.field)) {
+            int& value = (*field)(c);
+            value = f.readInt(key.name, value);
+        } else if (auto* text = std::get_if<TextField>(&key.field)) {
+            std::string& value = (*text)(c);
+            value = f.readString(key.name, value);
+        } else {
+            readPlace(f, key.name, std::get<PlaceField>(key.field)(c));
+        }
+    }
     return c;
 }
 
-void writeConfig(PreferenceFile& f, const AppConfig& c) {
-    f.selectSection("WINDOWPOS");
-    const AppConfig::WindowPos& w = c.windows;
-    f.writeInt("WinMainOn", w.mainOn);
-    f.writeInt("WinCmdOn", w.cmdOn);
-    f.writeInt("WinPrgOn", w.prgOn);
-    f.writeInt("WinSetOn", w.setOn);
-    f.writeInt("WinPtkOn", w.ptkOn);
-    WindowPlace main = w.main;
-    main.x = std::max(main.x, 4);
-    writePlace(f, "WinMain", main);
-    writePlace(f, "WinCmd", w.cmd);
-    writePlace(f, "WinPrg", w.prg);
-    writePlace(f, "WinSet", w.set);
-    writePlace(f, "WinPtk", w.ptk);
-
-    f.selectSection("PORTDEFAULT");
-    const AppConfig::PortDefault& d = c.port;
-    f.writeInt("PortNo", d.portNo);
-    f.writeString("PortNoNameWin", d.portName);
-    f.writeString("PortTag", d.tag);
-    f.writeString("PortFileName", d.fileName);
-    f.writeString("PortUnitType", d.unitType);
-    f.writeInt("PortBaudRate", d.baudRate);
-    f.writeInt("PortDataBits", d.dataBits);
-    f.writeInt("PortStopBits", d.stopBits);
-    f.writeInt("PortParity", d.parity);
-    f.writeInt("PortHandshake", d.handshake);
-    f.writeString("PortInBufferSize", d.inBufferSize);
-    f.writeString("PortOutBufferSize", d.outBufferSize);
-
-    f.selectSection("APPLIKATION");
-    const AppConfig::Application& a = c.application;
-    f.writeInt("AppAboutAuto", a.aboutAuto);
-    f.writeInt("AppUnsavedAlert", a.unsavedAlert);
-    f.writeInt("AppAutoClmnWidth", a.autoColumnWidth);
-    f.writeInt("AppGlobalBeeps", a.globalBeeps);
-    f.writeInt("AppRestoreWindows", a.restoreWindows);
-    f.writeInt("AppRstDTRRTS", a.resetDtrRts);
-    f.writeInt("AppMBSaveTblProt", a.mbSaveTable);
-    f.writeInt("AppMBSaveLstProt", a.mbSaveList);
-
-    f.selectSection("PROTOKOLL");
-    const AppConfig::Protocol& p = c.protocol;
-    f.writeInt("ProtAutoSaveOn", p.autosaveOn);
-    f.writeString("ProtAutoSaveInterval", p.autosaveInterval);
-    f.writeInt("ProtAutoSave2Temp", p.autosaveToTemp);
-    f.writeInt("ProtActivate", p.activate);
-    f.writeInt("ProtAsExcel", p.asExcel);
-    f.writeInt("ProtAsList", p.asList);
-    f.writeInt("ProtAsTable", p.asTable);
-    f.writeInt("ProtLstOutCtrl", p.listControlCommands);
-    f.writeInt("ProtLstOutPort", p.listPortCommands);
-    f.writeInt("ProtTblFormat", p.tableFormat);
-    f.writeInt("ProtTblValueAs", p.tableValueAs);
-    f.writeString("ProtTblMaxCols", p.tableMaxColumns);
-    f.writeString("ProtTblColW", p.tableColumnWidth);
-    f.writeString("ProtTblMaxRows", p.tableMaxRows);
-    f.writeString("ProtTblColNum", p.tableColumns);
-
-    f.selectSection("AUTOLOAD");
-    const AppConfig::Autoload& l = c.autoload;
-    f.writeInt("AutoSettingLoadOn", l.port0On);
-    f.writeString("Port0File", l.port0File);
-    f.writeInt("AutoCommandLoadOn", l.commandsOn);
-    f.writeString("CommandFile", l.commandFile);
-    f.writeInt("AutoProgrammLoadOn", l.programOn);
-    f.writeString("ProgrammFile", l.programFile);
+void writeConfig(PreferenceFile& f, const AppConfig& config) {
+    AppConfig c = config;
+    // The main window is never written closer to the left edge than 4.
+    c.windows.main.x = std::max(c.windows.main.x, 4);
+    std::string_view section;
+    for (const Key& key : keys) {
+        // Selecting a section starts it anew in a file being written.
+        if (key.section != section) f.selectSection(section = key.section);
+        if (auto* field = std::get_if<IntField>(&key.field))
+            f.writeInt(key.name, (*field)(c));
+        else if (auto* text = std::get_if<TextField>(&key.field))
+            f.writeString(key.name, (*text)(c));
+        else
+            writePlace(f, key.name, std::get<PlaceField>(key.field)(c));
+    }
 }
 
 void applyOptionSections(SettingsModel& s, const AppConfig& c) {

@@ -95,8 +95,10 @@ struct AppConfig {
     bool operator==(const AppConfig&) const = default;
 };
 
-// Reads the keys of WINDOWPOS, AUTOLOAD, APPLIKATION and PROTOKOLL (in this
-// order); missing keys keep the values of `defaults`.
+// Reads the keys of WINDOWPOS, AUTOLOAD, APPLIKATION and PROTOKOLL that the
+// program uses (PORTDEFAULT and a few others are written only); missing keys
+// keep the values of `defaults`. One table of the keys drives both reading
+// and writing.
 AppConfig readConfig(PreferenceFile& file, const AppConfig& defaults);
 // Writes all five sections, every key in its order.
 void writeConfig(PreferenceFile& file, const AppConfig& config);

@@ -1,5 +1,6 @@
 #include "ui/gtk_frontend.h"
 
+#include "base/glib_text.h"
 #include "base/text.h"
 
 namespace pk::ui {
@@ -175,9 +176,7 @@ std::string GtkFrontend::chooseFile(const FileRequest& request) {
 
     std::string chosen;
     if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
-        gchar* file = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-        if (file) chosen = file;
-        g_free(file);
+        chosen = GlibText(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))).str();
     }
     gtk_widget_destroy(dialog);
     return chosen;
@@ -191,10 +190,8 @@ void GtkFrontend::setClipboardText(std::string_view text) {
 std::string GtkFrontend::clipboardText() {
     // Waiting for the clipboard runs a nested loop: nothing of ours may run meanwhile.
     EventLoop::ModalScope modal(loop_);
-    gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
-    std::string out = text ? fromUtf8(text) : std::string();
-    g_free(text);
-    return out;
+    GlibText text(gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)));
+    return text ? fromUtf8(text.get()) : std::string();
 }
 
 } // namespace pk::ui

@@ -1,5 +1,6 @@
 #include "ui/list_view.h"
 
+#include "base/glib_text.h"
 #include "base/text.h"
 #include "ui/widgets.h"
 
@@ -499,9 +500,7 @@ void ListView::enableDropTarget(const std::vector<std::string>& targets, GdkDrag
                 row = gtk_tree_path_get_indices(path)[0];
                 gtk_tree_path_free(path);
             }
-            gchar* name = gdk_atom_name(gtk_selection_data_get_target(data));
-            std::string target = name ? name : "";
-            g_free(name);
+            std::string target = GlibText(gdk_atom_name(gtk_selection_data_get_target(data))).str();
             bool move = gdk_drag_context_get_selected_action(context) == GDK_ACTION_MOVE;
             gtk_drag_finish(context, TRUE, FALSE, time);
             if (dropped) dropped(target, row, move);

@@ -1,6 +1,7 @@
 #include "app/view/info_editor.h"
 
 #include "app/shell.h"
+#include "base/glib_text.h"
 #include "base/text.h"
 #include "ui/widgets.h"
 
@@ -51,9 +52,8 @@ std::vector<std::string> InfoEditor::lines() const {
     GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(text_));
     GtkTextIter start, end;
     gtk_text_buffer_get_bounds(buffer, &start, &end);
-    gchar* utf8 = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
-    std::string text = fromUtf8(utf8);
-    g_free(utf8);
+    GlibText utf8(gtk_text_buffer_get_text(buffer, &start, &end, FALSE));
+    std::string text = fromUtf8(utf8.get());
     return split(text, "\n");
 }
 

@@ -3,6 +3,7 @@
 #include "app/view/about_window.h"
 #include "app/view/info_editor.h"
 #include "app/view/main_window.h"
+#include "base/glib_text.h"
 #include "base/text.h"
 #include "lists/view/command_list_window.h"
 #include "lists/view/program_window.h"
@@ -71,9 +72,8 @@ void GuiApp::readDesktops() {
     for (int i = 0; i < monitors; ++i) {
         GdkRectangle r;
         gdk_screen_get_monitor_geometry(screen, i, &r);
-        gchar* name = gdk_screen_get_monitor_plug_name(screen, i);
-        app.state.desktops.push_back({i, r.x, r.y, r.width, r.height, name ? fromUtf8(name) : std::string()});
-        g_free(name);
+        GlibText name(gdk_screen_get_monitor_plug_name(screen, i));
+        app.state.desktops.push_back({i, r.x, r.y, r.width, r.height, name ? fromUtf8(name.get()) : std::string()});
     }
 }
 

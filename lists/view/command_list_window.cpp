@@ -42,29 +42,15 @@ GtkWidget* fieldLabel(std::string_view text) { return ui::label(text, 0.0f); }
 } // namespace
 
 CommandListWindow::CommandListWindow(App& app)
-    : WindowView(app.loop, WindowId::CommandListWindow, startWidth, startHeight, true), app_(app),
-      height_(GTK_WINDOW(window_)) {
-    list_ = std::make_unique<ui::ListView>(app.commandList);
+    : ListWindow(app, WindowId::CommandListWindow, startWidth, startHeight, app.commandList,
+                 app.commandList.cellEditing,
+                 {CmdGadgetList, CmdKeyNew, CmdKeyOpen, CmdKeySave, CmdKeyReturn, CmdKeyEscape, CmdKeyDelete}) {
     list_->setGridLines(true);
-
-    GtkWidget* box = gtk_vbox_new(FALSE, 0);
-    gtk_container_add(GTK_CONTAINER(window_), box);
-    gtk_box_pack_start(GTK_BOX(box), buildToolbar(), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(box), list_->widget(), TRUE, TRUE, 0);
-    gtk_box_pack_start(GTK_BOX(box), buildPanel(), FALSE, FALSE, 0);
-    gtk_widget_show_all(box);
-    gtk_widget_hide(panel_);
-
+    GtkWidget* toolbar = buildToolbar();
+    assemble(toolbar, buildPanel());
     connectList();
     connectModel();
 
-    addShortcut(CmdKeyNew, GDK_n, GDK_CONTROL_MASK);
-    addShortcut(CmdKeyOpen, GDK_o, GDK_CONTROL_MASK);
-    addShortcut(CmdKeySave, GDK_s, GDK_CONTROL_MASK);
-    updateShortcuts();
-    listview::giveEditingKeysToFields(window_);
-
-    setTitle(listWindowTitle(app, id_));
     listview::setSizeLimits(GTK_WINDOW(window_), minWidth, minHeight, maxWidth,
                             app.state.screenHeight() - freeClosed);
     gtk_window_move(GTK_WINDOW(window_), 10, 10);
@@ -208,25 +194,7 @@ void CommandListWindow::connectList() {
         emit(EventKind::Gadget, CmdGadgetColumnHeader, Subtype::Click, column);
         gtk_widget_grab_focus(GTK_WIDGET(list_->treeView()));
     };
-    doubleClick_ = std::make_unique<listview::AfterRelease>(GTK_WIDGET(l.treeView()), [this] {
-        emit(EventKind::Gadget, CmdGadgetList, Subtype::DoubleClick);
-    });
-    l.doubleClicked = [this](int) { doubleClick_->arm(); };
-    l.rightClicked = [this](int, GdkEventButton* event) {
-        rightClick_ = event;
-        emit(EventKind::Gadget, CmdGadgetList, Subtype::RightClick);
-        rightClick_ = nullptr;
-    };
-    l.editingStarted = [this] {
-        app_.commandList.cellEditing = true;
-        updateShortcuts();
-    };
-    l.editingEnded = [this] {
-        app_.commandList.cellEditing = false;
-        updateShortcuts();
-    };
     l.cellEdited = [this](int row, int column, const std::string& text) { editCommandCell(app_, row, column, text); };
-    l.dragBegan = [this](int) { emit(EventKind::Gadget, CmdGadgetList, Subtype::DragStart); };
     l.dragEnded = [this] { commandDragEnded(app_); };
     l.dropped = [this](const std::string& target, int row, bool move) {
         if (target != listview::commandRowTarget) return;
@@ -238,17 +206,7 @@ void CommandListWindow::connectList() {
 
 void CommandListWindow::connectModel() {
     CommandList& model = app_.commandList;
-    connections_.push_back(app_.titleChanged.connect([this](WindowId w) {
-        if (w == id_) setTitle(listWindowTitle(app_, id_));
-    }));
-    connections_.push_back(app_.entryPanelChanged.connect([this](WindowId w) {
-        if (w == id_) showPanel();
-    }));
     connections_.push_back(model.editor.changed.connect([this] { showEditorFields(); }));
-    // Back from the editor, the keys go to the list again.
-    connections_.push_back(model.enabledChanged.connect([this] {
-        if (app_.commandList.enabled() && !panelShown_) gtk_widget_grab_focus(GTK_WIDGET(list_->treeView()));
-    }));
     connections_.push_back(model.search.changed.connect([this] { showSearchField(); }));
     connections_.push_back(model.search.shakeRequested.connect([this] { shake(); }));
     connections_.push_back(model.fileNameChanged.connect([this] { ui::setText(nameField_, app_.commandList.fileName()); }));
@@ -256,8 +214,7 @@ void CommandListWindow::connectModel() {
         gtk_widget_set_sensitive(GTK_WIDGET(tools_[3]), app_.commandList.sorted());
     }));
     connections_.push_back(model.popupRequested.connect([this](bool oneRow) {
-        ui::popupMenu(app_.loop, id_, listview::menuFromTable(oneRow ? commandRowMenu() : commandEmptyMenu()),
-                      rightClick_);
+        popup(listview::menuFromTable(oneRow ? commandRowMenu() : commandEmptyMenu()));
     }));
 }
 
@@ -324,19 +281,6 @@ void CommandListWindow::showPanel() {
         gtk_widget_hide(panel_);
         height_.growBy(-panelHeight);
     }
-}
-
-void CommandListWindow::updateShortcuts() {
-    // A cell editor receives Return, Escape and Delete itself; the kind
-    // editor's fields receive Delete.
-    bool editing = app_.commandList.cellEditing;
-    auto set = [this](int item, guint key, bool on) {
-        if (on) addShortcut(item, key);
-        else removeShortcut(item);
-    };
-    set(CmdKeyReturn, GDK_Return, !editing);
-    set(CmdKeyEscape, GDK_Escape, !editing);
-    set(CmdKeyDelete, GDK_Delete, !editing && !entryPanelOpen(app_, id_));
 }
 
 void CommandListWindow::shake() {

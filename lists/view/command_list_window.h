@@ -3,31 +3,20 @@
 // the search, and the kind editor under the list.
 #pragma once
 
-#include "app/app.h"
-#include "lists/view/list_window_parts.h"
-#include "ui/list_view.h"
-#include "ui/window_view.h"
-
-#include <memory>
-#include <vector>
+#include "lists/view/list_window.h"
 
 namespace pk {
 
-class CommandListWindow : public ui::WindowView {
-    App& app_;
-
-  public:
+class CommandListWindow : public listview::ListWindow {
+public:
     explicit CommandListWindow(App& app);
     ~CommandListWindow() override;
-
-    ui::ListView& list() { return *list_; }
 
     // The gadgets, by their numbers in lists/list_routes.h: toolbar buttons
     // (CmdToolNew ... CmdToolSearch) and panel gadgets (CmdGadgetSearchField
     // ... CmdGadgetNameField); null for other numbers.
     GtkWidget* toolButton(int item) const;
     GtkWidget* gadget(int item) const;
-    GtkWidget* panel() const { return panel_; }
 
 private:
     GtkWidget* buildToolbar();
@@ -37,14 +26,10 @@ private:
 
     void showEditorFields();
     void showSearchField();
-    void showPanel();
-    void updateShortcuts();
+    void showPanel() override;
     void searchFieldEdited();
     void shake();
 
-    std::unique_ptr<ui::ListView> list_;
-    std::unique_ptr<listview::AfterRelease> doubleClick_;
-    GtkWidget* panel_ = nullptr;
     GtkToolItem* tools_[5]{}; // new, open, save, restore, search
     GtkWidget* searchField_ = nullptr;
     GtkWidget* nameField_ = nullptr;
@@ -55,16 +40,9 @@ private:
     GtkWidget* okay_ = nullptr;
     GtkWidget* cancel_ = nullptr;
 
-    listview::WindowHeight height_;
-    bool panelShown_ = false;
-    bool syncing_ = false; // the program is filling the fields
-    GdkEventButton* rightClick_ = nullptr;
     guint searchIdle_ = 0;
     guint shakeTimer_ = 0;
     int shakeStep_ = 0, shakeX_ = 0, shakeY_ = 0;
-
-    listview::Handlers handlers_;
-    std::vector<Connection> connections_;
 };
 
 } // namespace pk

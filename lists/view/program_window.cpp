@@ -62,33 +62,19 @@ GtkWidget* fieldLabel(std::string_view text) { return ui::label(text, 0.0f); }
 } // namespace
 
 ProgramWindow::ProgramWindow(App& app)
-    : WindowView(app.loop, WindowId::ProgramWindow, startWidth, startHeight, true), app_(app),
-      height_(GTK_WINDOW(window_)) {
-    list_ = std::make_unique<ui::ListView>(app.program);
+    : ListWindow(app, WindowId::ProgramWindow, startWidth, startHeight, app.program, app.program.cellEditing,
+                 {PrgGadgetList, PrgKeyNew, PrgKeyOpen, PrgKeySave, PrgKeyReturn, PrgKeyEscape, PrgKeyDelete}) {
     list_->setGridLines(true);
-
-    GtkWidget* box = gtk_vbox_new(FALSE, 0);
-    gtk_container_add(GTK_CONTAINER(window_), box);
-    gtk_box_pack_start(GTK_BOX(box), buildToolbar(), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(box), list_->widget(), TRUE, TRUE, 0);
-    gtk_box_pack_start(GTK_BOX(box), buildPanel(), FALSE, FALSE, 0);
-    gtk_widget_show_all(box);
-    gtk_widget_hide(panel_);
-
+    GtkWidget* toolbar = buildToolbar();
+    assemble(toolbar, buildPanel());
     connectList();
     connectModel();
 
-    addShortcut(PrgKeyNew, GDK_n, GDK_CONTROL_MASK);
-    addShortcut(PrgKeyOpen, GDK_o, GDK_CONTROL_MASK);
-    addShortcut(PrgKeySave, GDK_s, GDK_CONTROL_MASK);
     addShortcut(PrgKeyInfo, GDK_i, GDK_CONTROL_MASK);
     addShortcut(PrgKeyStart, GDK_F11);
     addShortcut(PrgKeyStop, GDK_F12);
     addShortcut(PrgKeyPause, GDK_Pause);
-    updateShortcuts();
-    listview::giveEditingKeysToFields(window_);
 
-    setTitle(listWindowTitle(app, id_));
     listview::setSizeLimits(GTK_WINDOW(window_), minWidth, minHeight, maxWidth,
                             app.state.screenHeight() - freeClosed);
     gtk_window_move(GTK_WINDOW(window_), 100, 32);
@@ -216,25 +202,7 @@ void ProgramWindow::connectList() {
     l.enableDragSource(listview::programLineTarget, GDK_ACTION_MOVE);
     l.enableDropTarget({listview::commandRowTarget, listview::programLineTarget},
                        GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE));
-    doubleClick_ = std::make_unique<listview::AfterRelease>(GTK_WIDGET(l.treeView()), [this] {
-        emit(EventKind::Gadget, PrgGadgetList, Subtype::DoubleClick);
-    });
-    l.doubleClicked = [this](int) { doubleClick_->arm(); };
-    l.rightClicked = [this](int, GdkEventButton* event) {
-        rightClick_ = event;
-        emit(EventKind::Gadget, PrgGadgetList, Subtype::RightClick);
-        rightClick_ = nullptr;
-    };
-    l.editingStarted = [this] {
-        app_.program.cellEditing = true;
-        updateShortcuts();
-    };
-    l.editingEnded = [this] {
-        app_.program.cellEditing = false;
-        updateShortcuts();
-    };
     l.cellEdited = [this](int row, int column, const std::string& text) { editProgramCell(app_, row, column, text); };
-    l.dragBegan = [this](int) { emit(EventKind::Gadget, PrgGadgetList, Subtype::DragStart); };
     l.dragEnded = [this] { programDragEnded(app_); };
     l.dropped = [this](const std::string& target, int row, bool move) {
         DragSource source;
@@ -248,18 +216,8 @@ void ProgramWindow::connectList() {
 
 void ProgramWindow::connectModel() {
     Program& model = app_.program;
-    connections_.push_back(app_.titleChanged.connect([this](WindowId w) {
-        if (w == id_) setTitle(listWindowTitle(app_, id_));
-    }));
-    connections_.push_back(app_.entryPanelChanged.connect([this](WindowId w) {
-        if (w == id_) showPanel();
-    }));
     connections_.push_back(app_.programControls.changed.connect([this] { showControls(); }));
     connections_.push_back(model.editor.changed.connect([this] { showEditorFields(); }));
-    // Back from the editor, the keys go to the list again.
-    connections_.push_back(model.enabledChanged.connect([this] {
-        if (app_.program.enabled() && !panelShown_) gtk_widget_grab_focus(GTK_WIDGET(list_->treeView()));
-    }));
     connections_.push_back(model.fileNameChanged.connect([this] { ui::setText(nameField_, app_.program.fileName()); }));
     connections_.push_back(model.popupRequested.connect([this](ProgramPopup popup) {
         auto enabled = [popup](int item) {
@@ -267,7 +225,7 @@ void ProgramWindow::connectModel() {
             if (item == PrgMenuActivate || item == PrgMenuActivateSelected) return popup.activateEnabled;
             return true;
         };
-        ui::popupMenu(app_.loop, id_, listview::menuFromTable(programMenu(popup.menu), enabled), rightClick_);
+        this->popup(listview::menuFromTable(programMenu(popup.menu), enabled));
     }));
 }
 
@@ -343,20 +301,10 @@ void ProgramWindow::showPanel() {
     }
 }
 
-void ProgramWindow::updateShortcuts() {
-    // A cell editor receives Return, Escape, Delete, Ctrl+C and Ctrl+V itself;
-    // the line editor's fields receive Delete.
-    bool editing = app_.program.cellEditing;
-    auto set = [this](int item, guint key, GdkModifierType mods, bool on) {
-        if (on) addShortcut(item, key, mods);
-        else removeShortcut(item);
-    };
-    const auto plain = GdkModifierType(0);
-    set(PrgKeyReturn, GDK_Return, plain, !editing);
-    set(PrgKeyEscape, GDK_Escape, plain, !editing);
-    set(PrgKeyCopy, GDK_c, GDK_CONTROL_MASK, !editing);
-    set(PrgKeyPaste, GDK_v, GDK_CONTROL_MASK, !editing);
-    set(PrgKeyDelete, GDK_Delete, plain, !editing && !entryPanelOpen(app_, id_));
+void ProgramWindow::ownShortcuts(bool editing) {
+    // A cell editor receives Ctrl+C and Ctrl+V itself.
+    setShortcut(PrgKeyCopy, GDK_c, GDK_CONTROL_MASK, !editing);
+    setShortcut(PrgKeyPaste, GDK_v, GDK_CONTROL_MASK, !editing);
 }
 
 } // namespace pk

@@ -283,6 +283,7 @@ TEST_F(SettingsGui, AssigningThePageOpensThePort) {
 
     // A click on label 0 makes that port current (not opened).
     click(gadget("port-label-0"));
+    pumpUntil([&] { return app().state.currentSlot == 0; }); // the click comes back from the X server
     EXPECT_EQ(app().state.currentSlot, 0);
     EXPECT_EQ(app().protocol.rowCells(1), (std::vector<std::string>{"ChangeCom", "", "", "#0 Ok"}));
     EXPECT_EQ(app().serial.serialIsOpen(0), 0);

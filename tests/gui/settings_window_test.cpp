@@ -282,8 +282,10 @@ TEST_F(SettingsGui, AssigningThePageOpensThePort) {
     EXPECT_EQ(answer, "Parlotek,SIM-1,0,1.0\r");
 
     // A click on label 0 makes that port current (not opened).
+    // The program window opened with the port may lie over the label.
+    gdk_window_raise(gtk_widget_get_window(settings().window()));
+    pump();
     click(gadget("port-label-0"));
-    pumpUntil([&] { return app().state.currentSlot == 0; }); // the click comes back from the X server
     EXPECT_EQ(app().state.currentSlot, 0);
     EXPECT_EQ(app().protocol.rowCells(1), (std::vector<std::string>{"ChangeCom", "", "", "#0 Ok"}));
     EXPECT_EQ(app().serial.serialIsOpen(0), 0);

@@ -28,7 +28,8 @@ shown=$(sed -n 's/.*src="images\/\([^"]*\)".*/\1/p' "$html" | sort -u)
 [ "$shown" = "$(cd "$images" && ls *.png | sort)" ] || fail "the manual shows other pictures than doc/manual/images/ holds"
 
 # Fresh screenshots against the committed ones: the same size, and at most a
-# few changed pixels (the simulated readings in the protocol vary a little).
+# few changed pixels (one in a thousand: the cursor, a reading of the
+# simulated instrument).
 "$source_dir/scripts/manual-screenshots" "$build" "$work/shots" > "$work/shots.log" 2>&1 ||
     fail "taking screenshots: $(cat "$work/shots.log")"
 for name in $shown; do
@@ -38,7 +39,7 @@ for name in $shown; do
         fail "$name changed size: run scripts/manual-screenshots and commit the pictures"
     changed=$(compare -metric AE -fuzz 10% "$old" "$new" null: 2>&1 || true)
     total=$(identify -format '%[fx:w*h]' "$old")
-    [ "${changed%%.*}" -le $((total / 50)) ] ||
+    [ "${changed%%.*}" -le $((total / 1000)) ] ||
         fail "$name: $changed of $total pixels differ: run scripts/manual-screenshots and commit the pictures"
 done
 echo "ok: manual of $pages pages, $(echo "$shown" | wc -l) screenshots current"

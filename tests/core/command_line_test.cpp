@@ -1,6 +1,6 @@
 // The GUI's command line: its own options, the toolkit's options passed on,
 // files to open, and usage errors.
-#include "app/command_line.h"
+#include "start/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -41,7 +41,15 @@ home="$HOME"
 stubs="$home/stubs"
 mkdir -p "$stubs"
 printf '#!/bin/sh\n[ "$1" = "-e" ] && shift\nexec sh -c "$*"\n' > "$stubs/xterm"
-printf '#!/bin/sh\nexit 0\n' > "$stubs/dmesg"
+# Port discovery finds one port (no real device: nothing opens it), usable
+# through the group dialout.
+printf '#!/bin/sh\necho "[    0.900000] 00:05: ttyS99 at I/O 0x3f8 (irq = 4) is a 16550A"\n' > "$stubs/dmesg"
+cat > "$stubs/ls" <<'STUB'
+#!/bin/sh
+if [ "$*" = "-l /dev/ttyS99" ]; then echo "crw-rw---- 1 root dialout 4, 99 Jan  1 00:00 /dev/ttyS99"
+else exec /bin/ls "$@"; fi
+STUB
+printf '#!/bin/sh\necho "$(id -un) dialout"\n' > "$stubs/groups"
 printf '#!/bin/sh\necho "stubviewer.desktop"\n' > "$stubs/xdg-mime"
 printf '#!/bin/sh\necho "$@" >> "%s/viewer.log"\nsleep 30\n' "$home" > "$stubs/stubviewer"
 chmod +x "$stubs"/*
@@ -57,7 +65,7 @@ wait_window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | hea
 main=$(wait_window '^Parlotek$') || true
 [ -n "$main" ] || fail "main window did not appear: $(cat "$home/app.log")"
 program=$(wait_window '^\*?Parlotek - Programm$') || true
-[ -n "$program" ] || fail "the program given on the command line did not open its window"
+[ -n "$program" ] || { import -window root "$WORK/shots/installed_failed.png"; fail "the program given on the command line did not open its window: $(xdotool search --onlyvisible --name . getwindowname %@ 2>&1 | tr "\n" ";") $(cat "$home/app.log")"; }
 sleep 1
 import -window "$program" "$WORK/shots/installed_program_window.png"
 [ -n "$(xdotool search --onlyvisible --name '^\*?Parlotek - Programm$' | head -n1)" ] ||

@@ -1,5 +1,5 @@
 // Settings that cannot be written at quit are reported, once.
-#include "app/config.h"
+#include "start/config.h"
 #include "tests/gui/gui_fixture.h"
 
 #include <glib/gstdio.h>

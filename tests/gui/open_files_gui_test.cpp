@@ -1,7 +1,7 @@
 // Files named on the command line (as a file manager passes them): they are
 // loaded into their windows, which stay open after the deferred start-up,
 // and win over the lists named for loading at start.
-#include "app/startup.h"
+#include "start/startup.h"
 #include "tests/gui/gui_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -15,7 +15,7 @@ if [ -z "${PARLOTEK_E2E_INNER:-}" ]; then
     fi
     work=$(mktemp -d /tmp/parlotek-installed-gui.XXXXXX)
     user="pkgui$$"
-    cleanup() { userdel "$user" 2>/dev/null || true; rm -rf "$work"; }
+    cleanup() { userdel -f "$user" 2>/dev/null || true; rm -rf "$work"; }
     trap cleanup EXIT
     useradd -M -N -d "$work/home" -s /bin/sh "$user"
     chmod 755 "$work"
@@ -51,7 +51,7 @@ else exec /bin/ls "$@"; fi
 STUB
 printf '#!/bin/sh\necho "$(id -un) dialout"\n' > "$stubs/groups"
 printf '#!/bin/sh\necho "stubviewer.desktop"\n' > "$stubs/xdg-mime"
-printf '#!/bin/sh\necho "$@" >> "%s/viewer.log"\nsleep 30\n' "$home" > "$stubs/stubviewer"
+printf '#!/bin/sh\necho "$@" >> "%s/viewer.log"\nexec sleep 30\n' "$home" > "$stubs/stubviewer"
 chmod +x "$stubs"/*
 export PATH="$stubs:$PATH"
 

@@ -13,7 +13,7 @@ fi
 
 work=$(mktemp -d /tmp/parlotek-installed.XXXXXX)
 user="pkinst$$"
-cleanup() { userdel "$user" 2>/dev/null || true; rm -rf "$work"; }
+cleanup() { userdel -f "$user" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 useradd -M -N -d "$work/home" -s /bin/sh "$user"
 chmod 755 "$work"

@@ -15,11 +15,12 @@ std::string withSlash(std::string dir) {
 } // namespace
 
 void setPaths(AppState& state, const std::string& programDir, const std::string& homeDir) {
-    state.programDir = withSlash(programDir);
-    state.devicesDir = state.programDir + "Devices/";
-    state.cmdDir = state.programDir + "Cmd/";
-    state.runDir = state.programDir + "Run/";
-    state.logDir = state.programDir + "Log/";
+    state.places = findPlaces(programDir);
+    state.programDir = state.places.programDir;
+    state.devicesDir = state.places.dataDir + "Devices/";
+    state.cmdDir = state.places.dataDir + "Cmd/";
+    state.runDir = state.places.dataDir + "Run/";
+    state.logDir = state.places.dataDir + "Log/";
     state.portListFile = withSlash(homeDir) + "tty.txt";
     state.tempDir = "/tmp/";
 }

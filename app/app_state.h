@@ -5,6 +5,7 @@
 // are grouped by the subsystem that reads and writes them.
 #pragma once
 
+#include "base/places.h"
 #include "base/process.h"
 #include "protocol/protocol_state.h"
 #include "run/run_state.h"
@@ -27,10 +28,16 @@ struct AppState {
 
     // Paths; every directory ends with "/".
     std::string programDir;   // directory of the running executable
-    std::string devicesDir;   // programDir + "Devices/"
-    std::string cmdDir;       // programDir + "Cmd/"
-    std::string runDir;       // programDir + "Run/"
-    std::string logDir;       // programDir + "Log/"
+    Places places;            // configuration file, data directory, help document
+    std::string devicesDir;   // places.dataDir + "Devices/"
+    std::string cmdDir;       // places.dataDir + "Cmd/"
+    std::string runDir;       // places.dataDir + "Run/"
+    std::string logDir;       // places.dataDir + "Log/"
+    // A command list or program given on the command line: the deferred
+    // start-up neither replaces it by the one named for loading at start
+    // nor hides its window.
+    bool commandListFromArguments = false;
+    bool programFromArguments = false;
     std::string portListFile; // home directory + "tty.txt"
     std::string tempDir;      // "/tmp/"
 
@@ -70,7 +77,8 @@ struct AppState {
 };
 
 // Sets the paths from the program directory and the home directory (each
-// with or without a trailing "/").
+// with or without a trailing "/"): the places of the program directory
+// (beside the program when it is portable, else the user's XDG places).
 void setPaths(AppState& state, const std::string& programDir, const std::string& homeDir);
 
 // The directory of the running executable, from /proc/self/exe, with "/".

@@ -94,7 +94,7 @@ std::string viewerFromXdgMimeAnswer(std::string_view answer) {
 }
 
 void requestHelp(App& app) {
-    std::string document = app.state.programDir + "Parlotek.pdf";
+    std::string document = app.state.places.helpDocument();
     if (g_file_test(document.c_str(), G_FILE_TEST_EXISTS)) {
         openHelp(app);
         return;
@@ -115,7 +115,7 @@ void openHelp(App& app) {
         return;
     }
     if (s.helpViewer.running()) return;
-    std::string document = s.programDir + "Parlotek.pdf";
+    std::string document = s.places.helpDocument();
     s.helpViewer = startProcess({s.pdfViewerCommand, document});
     if (s.helpViewer.valid()) return;
     app.ui.showMessage(WindowId::MainWindow, "Parlotek",

@@ -35,8 +35,9 @@ bool entryPanelOpen(const App& app, WindowId window);
 // The viewer command in an `xdg-mime query default` answer; "" when the
 // answer names no desktop file.
 std::string viewerFromXdgMimeAnswer(std::string_view answer);
-// The main window's help action: opens program directory + "Parlotek.pdf",
-// or says that it is missing.
+// The main window's help action: opens the help document "Parlotek.pdf"
+// (beside a portable program, else in the installed share/parlotek/), or
+// says that it is missing.
 void requestHelp(App& app);
 // Opens the help document (it exists).
 void openHelp(App& app);

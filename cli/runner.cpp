@@ -102,7 +102,14 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
     installRoutes(app);
     RowPrinter printer(app, stdout);
 
-    if (!applyOptions(app, options.configFile)) return StatusUsageError;
+    // The user's places as the GUI has them: made and seeded at the first
+    // run; their configuration file is read when no other one is named.
+    std::string placesFailure = prepareUserPlaces(app.state.places);
+    if (!placesFailure.empty()) complain(placesFailure);
+    std::string configFile = options.configFile;
+    if (configFile.empty() && g_file_test(app.state.places.configFile.c_str(), G_FILE_TEST_IS_REGULAR))
+        configFile = app.state.places.configFile;
+    if (!applyOptions(app, configFile)) return StatusUsageError;
 
     // The ports, slot 0 first, assigned and opened as in the settings window.
     std::vector<std::unique_ptr<SimulatedInstrument>> instruments;

@@ -4,11 +4,18 @@
 // document is written as Parlotek.pdf into the program directory.
 //
 //   draw_images OUTPUT.cpp OUTPUT.pdf
+//
+// With --icons it draws the window icon as the desktop's application icon
+// instead: an SVG and PNGs of the usual sizes in a hicolor icon-theme tree.
+//
+//   draw_images --icons DIR NAME    (DIR/hicolor/SIZExSIZE/apps/NAME.png, ...)
 #include <cairo-pdf.h>
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -481,7 +488,44 @@ void drawHelp(const char* path) {
 
 } // namespace
 
+// The window icon (drawn on 48 x 48) at the sizes of the icon theme; being
+// drawn with paths, it stays sharp at every size.
+int drawIcons(const std::string& dir, const std::string& name) {
+    const Picture* icon = nullptr;
+    std::vector<Picture> all = pictures();
+    for (const Picture& p : all)
+        if (p.name == "app_icon") icon = &p;
+    if (!icon) return 1;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        std::string sub = dir + "/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
+        std::error_code error;
+        std::filesystem::create_directories(sub, error);
+        if (error) return 1;
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+        cairo_t* c = cairo_create(s);
+        cairo_scale(c, size / 48.0, size / 48.0);
+        icon->draw(c);
+        cairo_destroy(c);
+        cairo_status_t status = cairo_surface_write_to_png(s, (sub + "/" + name + ".png").c_str());
+        cairo_surface_destroy(s);
+        if (status != CAIRO_STATUS_SUCCESS) return 1;
+    }
+    std::string sub = dir + "/hicolor/scalable/apps";
+    std::error_code error;
+    std::filesystem::create_directories(sub, error);
+    if (error) return 1;
+    cairo_surface_t* s = cairo_svg_surface_create((sub + "/" + name + ".svg").c_str(), 48, 48);
+    cairo_t* c = cairo_create(s);
+    icon->draw(c);
+    cairo_destroy(c);
+    cairo_surface_finish(s);
+    cairo_status_t status = cairo_surface_status(s);
+    cairo_surface_destroy(s);
+    return status == CAIRO_STATUS_SUCCESS ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--icons") return drawIcons(argv[2], argv[3]);
     if (argc < 3) {
         std::fprintf(stderr, "usage: draw_images OUTPUT.cpp OUTPUT.pdf\n");
         return 2;

@@ -31,9 +31,7 @@ WindowPlace clampToScreen(WindowPlace p, int screenWidth, int screenHeight) {
 }
 } // namespace
 
-std::string configPath(const AppState& state) {
-    return state.programDir + "Parlotek.ini";
-}
+std::string configPath(const AppState& state) { return state.places.configFile; }
 
 AppConfig currentConfig(const App& app) {
     const Frontend& ui = app.ui;

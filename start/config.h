@@ -13,7 +13,8 @@
 
 namespace pk {
 
-// The configuration file of a program directory.
+// The configuration file: beside a portable program, else in the user's
+// configuration directory (state.places).
 std::string configPath(const AppState& state);
 
 // The configuration as the program is now: windows from the front end,

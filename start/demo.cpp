@@ -18,7 +18,7 @@ std::unique_ptr<SimulatedInstrument> startSimulatedInstrument(App& app) {
 }
 
 void setUpDemo(App& app, const SimulatedInstrument& instrument) {
-    const std::string& dir = app.state.programDir;
+    const std::string& dir = app.state.places.dataDir;
     int slot = addPortSlot(app, instrument.deviceName(), "Parlotek SIM-1 (Demo)");
     std::string settings = dir + demoSettingsFile;
     assignPort(app, slot, g_file_test(settings.c_str(), G_FILE_TEST_EXISTS) ? settings : std::string());

@@ -85,14 +85,14 @@ void deferredStartup(App& app) {
     }
     const ApplicationPage& options = app.settings.application;
     if (app.ui.windowExists(WindowId::SettingsWindow) && app.ui.windowExists(WindowId::CommandListWindow)) {
-        if (options.autoLoadCommands && !options.commandFile.empty())
+        if (options.autoLoadCommands && !options.commandFile.empty() && !s.commandListFromArguments)
             autoloadList(app, WindowId::CommandListWindow, options.commandFile);
-        if (s.winCmdOn == 0) app.loop.post(Event{WindowId::CommandListWindow, EventKind::CloseRequest});
+        if (s.winCmdOn == 0 && !s.commandListFromArguments) app.loop.post(Event{WindowId::CommandListWindow, EventKind::CloseRequest});
     }
     if (app.ui.windowExists(WindowId::SettingsWindow) && app.ui.windowExists(WindowId::ProgramWindow)) {
-        if (options.autoLoadProgram && !options.programFile.empty())
+        if (options.autoLoadProgram && !options.programFile.empty() && !s.programFromArguments)
             autoloadList(app, WindowId::ProgramWindow, options.programFile);
-        if (s.winPrgOn == 0) app.loop.post(Event{WindowId::ProgramWindow, EventKind::CloseRequest});
+        if (s.winPrgOn == 0 && !s.programFromArguments) app.loop.post(Event{WindowId::ProgramWindow, EventKind::CloseRequest});
     }
     app.loop.stopTimer(WindowId::MainWindow, StartupTimer);
 }

@@ -13,8 +13,10 @@
 #include "serial/port_discovery.h"
 #include "serial/view/port_access_window.h"
 #include "settings/view/settings_window.h"
+#include "start/command_line.h"
 #include "start/config.h"
 #include "start/demo.h"
+#include "start/open_files.h"
 #include "start/startup.h"
 #include "ui/images.h"
 #include "ui/widgets.h"
@@ -23,6 +25,7 @@
 #include <glib/gstdio.h>
 
 #include <csignal>
+#include <cstdio>
 
 namespace pk {
 
@@ -81,6 +84,7 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
                    const std::string& homeDir) {
     // 1-2: state, paths
     initialiseState(app, std::move(arguments), programDir, homeDir);
+    std::string placesFailure = prepareUserPlaces(app.state.places);
     // 3: fonts and shared pictures
     ui::captionFont();
     ui::portIndexFont();
@@ -107,11 +111,17 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
     app.settings.tempTooltip = tempDirTooltip(app.state.tempDir);
     app.settings.tempDirKnown = true;
     app.settings.notify();
-    // 10: work in the program directory
-    if (g_chdir(app.state.programDir.c_str()) != 0)
-        g_warning("cannot change to the program directory %s", app.state.programDir.c_str());
+    // 10: work in the program directory (for an installed program the
+    // user's data directory, which holds Cmd/, Run/, Devices/, Log/)
+    if (!placesFailure.empty())
+        app.ui.showMessage(WindowId::MainWindow, "Parlotek", placesFailure, IconWarning, ButtonsOk);
+    std::string workDir = app.state.places.dataDir;
+    if (g_chdir(workDir.c_str()) != 0) g_warning("cannot change to the directory %s", workDir.c_str());
     // 11: the configuration file places and opens the windows
     loadConfig(app);
+    // Files named on the command line, before the demo's samples (which go
+    // only into empty lists).
+    openFilesFromArguments(app, parseGuiCommandLine(app.state.arguments).files);
     // --demo: a simulated instrument as the current port, the sample lists.
     for (const std::string& a : app.state.arguments) {
         if (a != "--demo") continue;
@@ -148,12 +158,30 @@ void GuiApp::stop() {
     stopped_ = true;
     // The configuration file holds the windows of the GUI, so only the GUI
     // writes it, while its windows still exist.
-    saveConfig(app);
+    // Settings that cannot be kept are not dropped silently.
+    if (!saveConfig(app))
+        app.ui.showMessage(WindowId::MainWindow, "Parlotek",
+                           "Die Einstellungen konnten nicht gespeichert werden:\n" + configPath(app.state),
+                           IconWarning, ButtonsOk);
     shutdown(app);
     demoInstrument_.reset();
 }
 
 int runGui(int argc, char** argv) {
+    // Answered before the toolkit starts, so they work without a display.
+    GuiCommandLine commandLine = parseGuiCommandLine(std::vector<std::string>(argv, argv + argc));
+    if (!commandLine.error.empty()) {
+        std::fprintf(stderr, "parlotek: %s\nTry 'parlotek --help'.\n", commandLine.error.c_str());
+        return 2;
+    }
+    if (commandLine.help) {
+        std::fputs(guiHelpText(), stdout);
+        return 0;
+    }
+    if (commandLine.version) {
+        std::printf("parlotek %s\n", PARLOTEK_VERSION);
+        return 0;
+    }
     gtk_init(&argc, &argv);
     std::vector<std::string> arguments(argv, argv + argc);
     GuiApp gui;

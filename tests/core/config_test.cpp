@@ -27,7 +27,7 @@ constexpr int screenW = 1920, screenH = 1080;
 // a 1920 x 1080 first screen.
 struct Program {
     explicit Program(const std::string& programDir) {
-        app.state.programDir = programDir;
+        setPaths(app.state, programDir, programDir);
         app.state.desktops = {DesktopInfo{0, 0, 0, screenW, screenH, "DP-1"}};
         app.state.tempDir = "/tmp/";
         app.settings.tempDirKnown = true;
@@ -361,7 +361,7 @@ TEST_F(ConfigTest, FailedSaveKeepsTheOldFileAndSaysNothing) {
     TempDir other;
     std::string taken = other.path() + "Parlotek.ini";
     ASSERT_EQ(g_mkdir(taken.c_str(), 0755), 0);
-    p.app.state.programDir = other.path();
+    setPaths(p.app.state, other.path(), other.path());
     EXPECT_FALSE(saveConfig(p.app));
     EXPECT_TRUE(g_file_test(taken.c_str(), G_FILE_TEST_IS_DIR));
     EXPECT_TRUE(p.ui.messages.empty());

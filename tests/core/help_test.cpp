@@ -29,7 +29,7 @@ TEST(XdgMimeAnswer, NamesTheViewer) {
 class HelpTest : public ::testing::Test {
 protected:
     HelpTest() {
-        app.state.programDir = dir.path();
+        setPaths(app.state, dir.path(), dir.path());
         writeFile(dir.path() + "Parlotek.pdf", "%PDF-1.4\n");
     }
     std::string document() const { return dir.path() + "Parlotek.pdf"; }
@@ -103,7 +103,7 @@ TEST_F(HelpTest, ViewerThatCannotStartFallsBackToXdgOpen) {
 
 TEST_F(HelpTest, MissingDocumentIsReported) {
     stubs.addPrinting("xdg-mime", "evince.desktop\n");
-    app.state.programDir = dir.path() + "elsewhere/";
+    setPaths(app.state, dir.path() + "elsewhere/", dir.path() + "elsewhere/");
     requestHelp(app);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, "'Parlotek.pdf' wurde im Programm-\nHauptverzeichnis nicht gefunden!");

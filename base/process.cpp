@@ -2,7 +2,12 @@
 
 #include <glib.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace pk {
 
@@ -39,6 +44,8 @@ ProcessResult runAndWait(const std::vector<std::string>& argv) {
 struct ChildProcess::State {
     GPid pid = 0;
     bool exited = false;
+    int status = -1;
+    guint watch = 0;
 };
 
 bool ChildProcess::running() const { return state_ && !state_->exited; }
@@ -48,15 +55,58 @@ void ChildProcess::kill() {
     if (running()) ::kill(state_->pid, SIGTERM);
 }
 
-ChildProcess startProcess(const std::vector<std::string>& argv) {
+int ChildProcess::stop() {
+    if (!state_) return -1;
+    if (state_->exited) return state_->status;
+    // The watch must not reap the child behind our back once we wait for it.
+    if (state_->watch) g_source_remove(state_->watch);
+    state_->watch = 0;
+    ::kill(state_->pid, SIGTERM);
+    int status = 0;
+    pid_t got;
+    while ((got = waitpid(state_->pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    state_->exited = true;
+    state_->status = got == state_->pid ? status : -1;
+    g_spawn_close_pid(state_->pid);
+    return state_->status;
+}
+
+namespace {
+
+struct SpawnSetup {
+    bool endWithParent = false;
+    pid_t parent = 0;
+};
+
+// Runs in the child between fork and exec.
+void setUpChild(gpointer data) {
+    auto* setup = static_cast<SpawnSetup*>(data);
+    if (setup->endWithParent) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The parent may have ended before the line above took effect.
+        if (getppid() != setup->parent) _exit(127);
+    }
+}
+
+} // namespace
+
+ChildProcess startProcess(const std::vector<std::string>& argv, const StartOptions& options, int* output) {
     ChildProcess child;
+    if (output) *output = -1;
     if (argv.empty()) return child;
     auto args = argvPointers(argv);
     GPid pid = 0;
     GError* error = nullptr;
-    if (!g_spawn_async(nullptr, args.data(), nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDOUT_TO_DEV_NULL |
-                                   G_SPAWN_STDERR_TO_DEV_NULL),
-                       nullptr, nullptr, &pid, &error)) {
+    int flags = G_SPAWN_DO_NOT_REAP_CHILD;
+    if (options.discardErrors) flags |= G_SPAWN_STDERR_TO_DEV_NULL;
+    if (options.searchPath) flags |= G_SPAWN_SEARCH_PATH;
+    const bool capture = options.captureOutput && output;
+    if (!capture) flags |= G_SPAWN_STDOUT_TO_DEV_NULL;
+    SpawnSetup setup{options.endWithParent, getpid()};
+    if (!g_spawn_async_with_pipes(nullptr, args.data(), nullptr, GSpawnFlags(flags),
+                                  options.endWithParent ? setUpChild : nullptr, &setup, &pid, nullptr,
+                                  capture ? output : nullptr, nullptr, &error)) {
         g_clear_error(&error);
         return child;
     }
@@ -65,12 +115,16 @@ ChildProcess startProcess(const std::vector<std::string>& argv) {
     // The watch owns a reference to the handle's state only; it reaps the
     // child and marks it ended, nothing else.
     auto* keep = new std::shared_ptr<ChildProcess::State>(state);
-    g_child_watch_add_full(G_PRIORITY_DEFAULT, pid,
-                           [](GPid p, gint, gpointer data) {
-                               (*static_cast<std::shared_ptr<ChildProcess::State>*>(data))->exited = true;
-                               g_spawn_close_pid(p);
-                           },
-                           keep, [](gpointer data) { delete static_cast<std::shared_ptr<ChildProcess::State>*>(data); });
+    state->watch = g_child_watch_add_full(
+        G_PRIORITY_DEFAULT, pid,
+        [](GPid p, gint status, gpointer data) {
+            auto& s = **static_cast<std::shared_ptr<ChildProcess::State>*>(data);
+            s.exited = true;
+            s.status = status;
+            s.watch = 0;
+            g_spawn_close_pid(p);
+        },
+        keep, [](gpointer data) { delete static_cast<std::shared_ptr<ChildProcess::State>*>(data); });
     child.state_ = std::move(state);
     return child;
 }

@@ -35,13 +35,14 @@ void complain(const std::string& text) {
     std::fflush(stderr);
 }
 
-// The device name the port table holds for a path: the path below "/dev/".
+// The device name the port table holds for a path: the path below "/dev/",
+// or the absolute path of a device elsewhere (shown so in messages).
 std::string deviceNameOf(const std::string& path) {
     gchar* absolute = g_canonicalize_filename(path.c_str(), nullptr);
     std::string full = absolute;
     g_free(absolute);
     if (full.starts_with("/dev/")) return full.substr(5);
-    return ".." + full; // "/dev/" + "../tmp/x" is /tmp/x
+    return full;
 }
 
 // The protocol and application options: a configuration file's, or the

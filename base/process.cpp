@@ -27,9 +27,13 @@ ProcessResult runAndWait(const std::vector<std::string>& argv) {
     gchar* out = nullptr;
     gint status = 0;
     GError* error = nullptr;
-    gboolean ok = g_spawn_sync(nullptr, args.data(), nullptr,
+    // The output is parsed: it must not depend on the user's language
+    // (dates and messages of ls, groups, which, ...).
+    gchar** environment = g_environ_setenv(g_get_environ(), "LC_ALL", "C", TRUE);
+    gboolean ok = g_spawn_sync(nullptr, args.data(), environment,
                                GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDERR_TO_DEV_NULL), nullptr, nullptr,
                                &out, nullptr, &status, &error);
+    g_strfreev(environment);
     if (!ok) {
         g_clear_error(&error);
         return result;

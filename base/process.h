@@ -20,7 +20,8 @@ struct ProcessResult {
 };
 
 // Runs argv[0] with the other arguments, waits for it to end and collects
-// its standard output. Standard error is discarded.
+// its standard output. Standard error is discarded. The program runs with
+// LC_ALL=C, so what it prints can be parsed whatever the user's language.
 ProcessResult runAndWait(const std::vector<std::string>& argv);
 
 struct StartOptions {

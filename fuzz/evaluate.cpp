@@ -9,10 +9,18 @@
 
 namespace {
 
-std::string evaluated(std::string_view text, pk::EvalMode mode, int current) {
+struct Harness {
     pk::test::FakeFrontend ui;
     pk::EventLoop loop;
-    pk::App app(ui, loop);
+    pk::App app{ui, loop};
+};
+
+std::string evaluated(std::string_view text, pk::EvalMode mode, int current) {
+    static Harness* harness = new Harness; // one for the whole run
+    pk::test::FakeFrontend& ui = harness->ui;
+    pk::App& app = harness->app;
+    ui.messages.clear();
+    app.state.run.abortRequested = false;
     std::string result = pk::evaluate(app, text, mode, current);
     PK_FUZZ_CHECK(ui.messages.size() <= 1);
     PK_FUZZ_CHECK(app.state.run.abortRequested == !ui.messages.empty());

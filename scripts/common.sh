@@ -9,7 +9,7 @@ build_packages=(cmake ninja-build g++ pkg-config libgtk2.0-dev libpng-dev zlib1g
                 googletest libgtest-dev fonts-dejavu-core fonts-freefont-ttf)
 test_packages=(xvfb xauth xdotool imagemagick x11-apps xterm socat locales python3)
 # The fuzz targets and the sanitizer build (scripts/fuzz-and-sanitize).
-check_packages=(clang-16 libclang-rt-16-dev)
+check_packages=(clang-16 libclang-rt-16-dev llvm-16)
 
 install_missing() {
     local missing=() p

@@ -70,6 +70,15 @@ TEST(ChildProcesses, EndedChildrenAreReapedByTheEventLoop) {
     g_main_context_iteration(nullptr, FALSE);
 }
 
+TEST(ChildProcesses, OutputThatIsParsedComesInTheCLocale) {
+    g_setenv("LANG", "de_DE.UTF-8", TRUE);
+    ProcessResult result = runAndWait({"sh", "-c", "echo \"$LC_ALL\"; exit 3"});
+    g_unsetenv("LANG");
+    EXPECT_TRUE(result.started);
+    EXPECT_EQ(result.exitStatus, 3);
+    EXPECT_EQ(result.output, "C\n");
+}
+
 TEST(ChildProcesses, AChildStartedToEndWithItsParentDoes) {
     // A parent that starts the child and then dies abruptly.
     int fds[2];

@@ -71,4 +71,54 @@ else
     mounted=""
 fi
 
+# ---- the device vanishes mid-run --------------------------------------------
+start_device --vanish-after 2
+printf '0\tCMD1\t10\t\n0\tCMD2\t10\t\n0\tCMD3\t10\t\n0\tCMD4\t10\t\n0\tCMD5\t10\t\n' > "$work/five.run"
+set +e
+"$run" --port "$device" --settings "$work/device.set" --log "$work/vanish.log" "$work/five.run" \
+    > "$work/vanish.out" 2> "$work/vanish.err"
+status=$?
+set -e
+[ $status -eq 2 ] || fail "vanished device: exit status $status, expected 2"
+grep -qF "$device ist nicht mehr erreichbar" "$work/vanish.err" || { cat "$work/vanish.err" >&2; fail "vanished device: no message naming the port"; }
+grep -qF "$(printf 'ComPort\t\t\t#0 %s nicht mehr erreichbar - Lauf beendet' "$device")" "$work/vanish.out" \
+    || { cat "$work/vanish.out" >&2; fail "vanished device: no protocol row saying so"; }
+! grep -q "CMD4\|CMD5\|Return-Err" "$work/vanish.out" || fail "vanished device: the run went on"
+grep -q "CMD1" "$work/vanish.log" && grep -q "nicht mehr erreichbar" "$work/vanish.log" \
+    || fail "vanished device: the protocol file lacks the rows"
+
+# ---- signals: the run stops, the protocol so far is written ------------------
+start_device
+printf '0\tCMD1\t10\t\n0\tCMD2\t60000\t\n0\tCMD3\t10\t\n' > "$work/long_pause.run"
+for signal in TERM INT HUP; do
+    rm -f "$work/signal.log"
+    "$run" --port "$device" --settings "$work/device.set" --log "$work/signal.log" "$work/long_pause.run" \
+        > "$work/signal.out" 2>&1 < /dev/null &
+    runner=$!
+    for _ in $(seq 100); do grep -q CMD2 "$work/signal.out" 2>/dev/null && break; sleep 0.05; done
+    kill -$signal $runner
+    set +e
+    wait $runner
+    status=$?
+    set -e
+    expected=$((128 + $(kill -l $signal)))
+    [ $status -eq $expected ] || fail "SIG$signal: exit status $status, expected $expected"
+    grep -q CMD2 "$work/signal.log" || fail "SIG$signal: the protocol so far was not written"
+    ! grep -q CMD3 "$work/signal.log" || fail "SIG$signal: the run went on"
+done
+
+# ---- the simulated instrument of --demo ends with the runner -----------------
+"$run" --demo "$work/long_pause.run" > "$work/demo.out" 2>&1 &
+runner=$!
+for _ in $(seq 100); do grep -q CMD2 "$work/demo.out" 2>/dev/null && break; sleep 0.05; done
+sim_pid=$(pgrep -P $runner parlotek-sim || true)
+[ -n "$sim_pid" ] || fail "--demo started no parlotek-sim"
+kill -KILL $runner
+wait $runner 2>/dev/null || true
+for _ in $(seq 40); do kill -0 "$sim_pid" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$sim_pid" 2>/dev/null && [ "$(ps -o stat= -p "$sim_pid" | cut -c1)" != Z ]; then
+    kill "$sim_pid"
+    fail "parlotek-sim outlived the killed runner"
+fi
+
 echo "runner faults: ok"

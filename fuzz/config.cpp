@@ -1,6 +1,6 @@
 // The configuration file "Parlotek.ini": any bytes are read into a
 // configuration, which written and read again gives the same file.
-#include "app/config.h"
+#include "settings/config_file.h"
 #include "base/preferences.h"
 #include "fuzz/fuzz_common.h"
 #include "settings/settings_model.h"

@@ -1,30 +1,20 @@
 // The cell arithmetic evaluator: any text is evaluated in both modes without
 // harm and in time linear in its length; short texts give exactly what the
 // literal reduction of the priority list gives, failures included.
-#include "app/app.h"
 #include "fuzz/fuzz_common.h"
 #include "run/evaluate.h"
 #include "tests/support/evaluate_reference.h"
-#include "tests/support/fake_frontend.h"
 
 namespace {
 
-struct Harness {
-    pk::test::FakeFrontend ui;
-    pk::EventLoop loop;
-    pk::App app{ui, loop};
-};
-
 std::string evaluated(std::string_view text, pk::EvalMode mode, int current) {
-    static Harness* harness = new Harness; // one for the whole run
-    pk::test::FakeFrontend& ui = harness->ui;
-    pk::App& app = harness->app;
-    ui.messages.clear();
-    app.state.run.abortRequested = false;
-    std::string result = pk::evaluate(app, text, mode, current);
-    PK_FUZZ_CHECK(ui.messages.size() <= 1);
-    PK_FUZZ_CHECK(app.state.run.abortRequested == !ui.messages.empty());
-    if (!ui.messages.empty()) return ui.messages.front().text == "Unbekannter Operator!" ? "unknown" : "division";
+    int reports = 0;
+    std::string first;
+    std::string result = pk::evaluate(text, mode, current, [&](std::string_view, std::string_view message) {
+        if (reports++ == 0) first = message;
+    });
+    PK_FUZZ_CHECK(reports <= 1);
+    if (reports) return first == "Unbekannter Operator!" ? "unknown" : "division";
     return result;
 }
 

@@ -2,7 +2,7 @@
 // of the port-list file, `ls -l` listings and `groups` output. The input is
 // a kernel log, then (after a NUL byte) a listing.
 #include "fuzz/fuzz_common.h"
-#include "serial/port_discovery.h"
+#include "serial/port_listing.h"
 #include "serial/port_slot.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

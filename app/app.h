@@ -71,6 +71,9 @@ public:
     // A run ended, and how (the run engine announces it; the headless runner
     // turns it into its exit status).
     Signal<RunOutcome> runEnded;
+    // The device of a port was found gone during a run (before the run
+    // engine acts on it as run.onDeviceLoss says).
+    Signal<DeviceLoss> deviceLost;
 
     // The program info editor is to show these lines (and the line count).
     Signal<std::vector<std::string>> programInfoRefill;

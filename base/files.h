@@ -28,9 +28,26 @@ inline bool overwriteAllowed(int answer) {
 // its last four characters, lower-cased, already are that extension.
 std::string withExtension(std::string path, std::string_view extension);
 
-// Creates (or truncates) a file and writes the text; false when any part
-// of it failed, so a full disk is reported instead of passing as success.
+// Replaces the file `path` with the text, or creates it. The text goes to a
+// new file in the same directory, is flushed to the disk and then renamed
+// over the old one, so the old file stays whole until the new one is
+// complete: after a failure (a full disk, a crash, a power cut) the old
+// content is still there, and no temporary file is left behind. The new file
+// keeps the old one's permissions (and owner and group where allowed); a
+// symbolic link is followed and its target replaced. A path that names
+// something other than a regular file (a device such as /dev/null, a pipe)
+// is written in place.
+// Returns 0 on success, otherwise the errno value of the first failure.
+int replaceFile(const std::string& path, std::string_view text);
+
+// replaceFile as true or false: false when any part of it failed, so a full
+// disk is reported instead of passing as success.
 bool writeWholeFile(const std::string& path, std::string_view text);
+
+// The German reason for an errno value of a file or device operation, for
+// messages ("kein Speicherplatz mehr auf dem Datenträger", "Zugriff
+// verweigert", ...); the system's text for uncommon values. ISO-8859-15.
+std::string fileErrorText(int errorNumber);
 
 // The bytes of a file; false when it cannot be read.
 bool readWholeFile(const std::string& path, std::string& data);

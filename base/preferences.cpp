@@ -1,5 +1,6 @@
 #include "base/preferences.h"
 
+#include "base/files.h"
 #include "base/glib_text.h"
 #include "base/text.h"
 
@@ -150,30 +151,7 @@ bool PreferenceFile::close() {
 }
 
 bool writeFileReplacing(const std::string& path, std::string_view content) {
-    // Follow a symbolic link, so the file it points to is replaced rather
-    // than the link itself.
-    std::string target = path;
-    for (int hops = 0; hops < 16 && g_file_test(target.c_str(), G_FILE_TEST_IS_SYMLINK); ++hops) {
-        GlibText link(g_file_read_link(target.c_str(), nullptr));
-        if (!link) break;
-        std::string next = link.str();
-        target = g_path_is_absolute(next.c_str()) ? next : directoryOf(target) + next;
-    }
-
-    int mode = 0666;
-    GStatBuf st;
-    if (g_stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = int(st.st_mode & 07777);
-
-    // GLib writes a temporary file beside the target, syncs it and renames
-    // it over the target; on any failure the temporary file is removed and
-    // the target is not touched. A crash or a full disk halfway through
-    // therefore never costs the previous file.
-    GError* error = nullptr;
-    gboolean ok = g_file_set_contents_full(
-        target.c_str(), content.data(), gssize(content.size()),
-        GFileSetContentsFlags(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE), mode, &error);
-    if (error) g_error_free(error);
-    return ok;
+    return replaceFile(path, content) == 0;
 }
 
 } // namespace pk

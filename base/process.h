@@ -20,10 +20,20 @@ struct ProcessResult {
 };
 
 // Runs argv[0] with the other arguments, waits for it to end and collects
-// its standard output. Standard error is discarded.
+// its standard output. Standard error is discarded. The program runs with
+// LC_ALL=C, so what it prints can be parsed whatever the user's language.
 ProcessResult runAndWait(const std::vector<std::string>& argv);
 
-// A started child that is not waited for.
+struct StartOptions {
+    bool searchPath = true;      // argv[0] without "/" is looked up on PATH
+    bool captureOutput = false;  // standard output through a pipe (see startProcess)
+    bool endWithParent = false;  // the child gets SIGTERM when this process ends, however it ends
+    bool discardErrors = true;   // standard error to /dev/null; otherwise this process's
+};
+
+// A started child that is not waited for. It is reaped by the event loop as
+// soon as it ends (no zombie stays behind), whether or not a handle to it
+// still exists.
 class ChildProcess {
 public:
     ChildProcess() = default;
@@ -31,15 +41,23 @@ public:
     bool running() const;
     int pid() const;
     void kill(); // SIGTERM, if still running
+    // Ends the child (SIGTERM) and waits for it, without the event loop.
+    // Returns its wait status; -1 for an invalid handle. For a child that
+    // has already ended and been reaped, its wait status then.
+    int stop();
     void release() { state_.reset(); }
 
 private:
     struct State;
     std::shared_ptr<State> state_;
-    friend ChildProcess startProcess(const std::vector<std::string>& argv);
+    friend ChildProcess startProcess(const std::vector<std::string>&, const StartOptions&, int*);
 };
 
-// Starts argv[0] without waiting; an invalid handle when it cannot be started.
-ChildProcess startProcess(const std::vector<std::string>& argv);
+// Starts argv[0] without waiting; an invalid handle when it cannot be
+// started. Standard output goes to /dev/null, unless
+// options.captureOutput: then *output receives the reading end of a pipe
+// from the child's standard output, which the caller closes.
+ChildProcess startProcess(const std::vector<std::string>& argv, const StartOptions& options = {},
+                          int* output = nullptr);
 
 } // namespace pk

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -24,15 +25,19 @@ std::int64_t parseInteger64(std::string_view text) {
         base = 2;
         ++i;
     }
+    // The magnitude is gathered without overflow: once it passes what a
+    // 64-bit integer of that sign can hold it stays at that bound.
+    const std::uint64_t bound = negative ? std::uint64_t(1) << 63 : std::uint64_t(INT64_MAX);
     std::uint64_t value = 0;
-    constexpr std::uint64_t limit = std::uint64_t(1) << 62;
     for (; i < text.size(); ++i) {
         int digit = g_ascii_xdigit_value(text[i]);
         if (digit < 0 || digit >= base) break;
-        if (value < limit) value = value * base + digit;
+        if (value > (bound - static_cast<std::uint64_t>(digit)) / static_cast<std::uint64_t>(base)) value = bound;
+        else value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
     }
-    auto v = static_cast<std::int64_t>(value);
-    return negative ? -v : v;
+    if (!negative) return static_cast<std::int64_t>(value);
+    if (value == bound) return INT64_MIN;
+    return -static_cast<std::int64_t>(value);
 }
 
 int parseInt(std::string_view text) {

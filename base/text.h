@@ -85,7 +85,8 @@ template <detail::Utf8Literal S> constexpr std::string_view operator""_l9v() {
 // leading blanks and tabs are skipped, an optional sign is read, then decimal
 // digits, or "$" and hexadecimal digits, or "%" and binary digits; reading
 // stops at the first other character; text without digits gives 0.
-// parseInt saturates to the 32-bit range.
+// Values beyond the range saturate: parseInteger64 to the 64-bit range,
+// parseInt to the 32-bit range ("99999999999" gives 2147483647).
 std::int64_t parseInteger64(std::string_view text);
 int parseInt(std::string_view text);
 

@@ -38,15 +38,18 @@ const char* runnerHelpText() {
            "once it is complete (nothing in table mode or with the protocol off).\n"
            "Standard error: every message box as title, \": \", text, and an empty line.\n"
            "A PauseOn line waits for Enter when standard input is a terminal and goes on\n"
-           "at once otherwise. Ctrl+C stops the run like the stop button [F12].\n"
+           "at once otherwise. Ctrl+C (and SIGTERM, SIGHUP) stops the run like the stop\n"
+           "button [F12]; the protocol so far is still written.\n"
            "\n"
            "Exit status:\n"
            "  0  the run reached its end\n"
            "  1  the program check failed (nothing was sent)\n"
-           "  2  the run ended early (a MsgBox answered No, a permanent port error, a loop\n"
-           "     or expression error, stopped)\n"
+           "  2  the run ended early (a MsgBox answered No, a permanent port error, a\n"
+           "     device no longer reachable, a loop or expression error, stopped)\n"
            "  3  a usage or file error (an unreadable program, settings or configuration\n"
-           "     file, a port that cannot be opened)\n";
+           "     file, a port that cannot be opened, a protocol file that cannot be\n"
+           "     written)\n"
+           "  128+N  stopped by signal N (130 Ctrl+C, 143 SIGTERM, 129 SIGHUP)\n";
 }
 
 namespace {

@@ -28,10 +28,34 @@ bool RowPrinter::listShown() const {
     return app_.protocol.layout() == ProtocolLayout::List && app_.state.protocolMode == ProtocolList;
 }
 
+std::string visibleControls(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0x0F];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
 void RowPrinter::flush() {
     if (pendingRow_ < 0) return;
-    std::string line = toUtf8(join(pending_, "\t")) + "\n";
-    std::fputs(line.c_str(), out_);
+    std::vector<std::string> cells;
+    cells.reserve(pending_.size());
+    for (const std::string& cell : pending_) cells.push_back(visibleControls(cell));
+    std::string line = toUtf8(join(cells, "\t")) + "\n";
+    // Written with its length: the row is one line whatever bytes a device sent.
+    std::fwrite(line.data(), 1, line.size(), out_);
     std::fflush(out_);
     pendingRow_ = -1;
     pending_.clear();

@@ -36,11 +36,12 @@ void complain(const std::string& text) {
     std::fflush(stderr);
 }
 
-// The device name the port table holds for a path: the path below "/dev/".
+// The device name the port table holds for a path: the path below "/dev/",
+// or the absolute path of a device elsewhere (shown so in messages).
 std::string deviceNameOf(const std::string& path) {
     std::string full = GlibText(g_canonicalize_filename(path.c_str(), nullptr)).str();
     if (full.starts_with("/dev/")) return full.substr(5);
-    return ".." + full; // "/dev/" + "../tmp/x" is /tmp/x
+    return full;
 }
 
 // The protocol and application options: a configuration file's, or the
@@ -141,14 +142,27 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
         return StatusUsageError;
     }
 
-    // Ctrl+C and SIGTERM stop the run like the stop button.
-    auto stop = [](gpointer data) -> gboolean {
-        App& a = *static_cast<App*>(data);
-        if (a.state.run.running) stopRun(a);
-        return G_SOURCE_CONTINUE;
+    // Ctrl+C, SIGTERM and SIGHUP stop the run like the stop button; the
+    // protocol so far is still written, and the exit status tells the signal.
+    struct Stop {
+        App* app;
+        int signal;
+        int* received;
     };
-    guint interrupt = g_unix_signal_add(SIGINT, stop, &app);
-    guint terminate = g_unix_signal_add(SIGTERM, stop, &app);
+    int received = 0;
+    Stop stops[] = {{&app, SIGINT, &received}, {&app, SIGTERM, &received}, {&app, SIGHUP, &received}};
+    std::vector<guint> signalSources;
+    for (Stop& s : stops) {
+        signalSources.push_back(g_unix_signal_add(
+            s.signal,
+            [](gpointer data) -> gboolean {
+                auto* stop = static_cast<Stop*>(data);
+                if (*stop->received == 0) *stop->received = stop->signal;
+                if (stop->app->state.run.running) stopRun(*stop->app);
+                return G_SOURCE_CONTINUE;
+            },
+            &s));
+    }
 
     std::optional<RunOutcome> outcome;
     Connection ended = app.runEnded.connect([&outcome](RunOutcome o) { outcome = o; });
@@ -162,14 +176,16 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
         }
         return outcome.has_value();
     });
-    g_source_remove(interrupt);
-    g_source_remove(terminate);
+    for (guint source : signalSources) g_source_remove(source);
 
     printer.finish();
-    int status = statusOf(*outcome);
-    if (!options.logFile.empty() && !writeWholeFile(options.logFile, protocolFileText(app))) {
-        complain("cannot write the protocol to " + options.logFile);
-        status = StatusUsageError;
+    int status = received ? 128 + received : statusOf(*outcome);
+    if (!options.logFile.empty()) {
+        // On failure an older file of that name stays as it was.
+        if (int error = replaceFile(options.logFile, protocolFileText(app))) {
+            complain("cannot write the protocol to " + options.logFile + ": " + g_strerror(error));
+            status = StatusUsageError;
+        }
     }
     // Closing the ports at exit adds nothing to the protocol.
     app.state.quitRequested = 1;

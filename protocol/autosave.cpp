@@ -6,31 +6,24 @@
 #include "protocol/protocol_export.h"
 #include "protocol/protocol_routes.h"
 
-#include <cerrno>
 #include <climits>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace pk {
 
 namespace {
 
-// Rewrites a file from its start and cuts it to the new length. The file
-// is never empty in between, so a crash mid-way keeps the older content.
-bool rewriteFile(const std::string& path, std::string_view text) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const off_t length = static_cast<off_t>(text.size());
-    bool ok = true;
-    while (ok && !text.empty()) {
-        ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (ok && ::ftruncate(fd, length) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    return ok;
+// A failed autosave write: the file field says so while it lasts, and the
+// user is told once per run (a message box; the runner prints it).
+void autosaveFailed(App& app, const std::string& path, int error) {
+    AutosaveState& a = app.state.autosave;
+    a.failing = true;
+    app.protocol.setFileField("Autosave fehlgeschlagen!");
+    if (a.failureTold) return;
+    a.failureTold = true;
+    app.ui.showMessage(WindowId::ProtocolWindow, "Parlotek",
+                       "Das Protokoll konnte nicht automatisch gesichert werden:\n" + path + "\n" +
+                           fileErrorText(error),
+                       IconWarning, ButtonsOk);
 }
 
 } // namespace
@@ -60,7 +53,12 @@ void autosaveStart(App& app) {
     std::string directory = toTemp ? (app.state.tempDir.empty() ? std::string("/tmp/") : app.state.tempDir)
                                    : app.state.logDir;
     std::string path = directory + autosaveFileName(app.now());
-    if (!writeWholeFile(path, "")) return;
+    a.failureTold = false;
+    a.failing = false;
+    if (int error = replaceFile(path, "")) {
+        autosaveFailed(app, path, error);
+        return;
+    }
 
     a.active = true;
     a.intervalMs = autosaveIntervalMs(app.settings.protocol.autosaveInterval);
@@ -73,7 +71,12 @@ void autosaveTick(App& app) {
     AutosaveState& a = app.state.autosave;
     if (!a.active) return;
     app.protocol.setFileField("Autosave now");
-    rewriteFile(a.fileName, autosaveText(app));
+    // Replaced whole: a crash or a full disk mid-way keeps the older content.
+    if (int error = replaceFile(a.fileName, autosaveText(app))) {
+        autosaveFailed(app, a.fileName, error);
+        return;
+    }
+    a.failing = false;
     app.protocol.setFileField(fileNameOf(a.fileName));
 }
 

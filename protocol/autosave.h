@@ -29,9 +29,12 @@ int autosaveIntervalMs(std::string_view minutes);
 // Starts autosave if the protocol window exists and "Autosichern alle " is
 // ticked: creates (or empties) the file, starts the timer and shows the
 // file name. A file that cannot be created leaves autosave off for this
-// run, without a message.
+// run; the user is told.
 void autosaveStart(App& app);
-// One autosave: rewrites the file with the current protocol.
+// One autosave: replaces the file with the current protocol (written whole
+// beside it and renamed over it, so the older content survives a failure).
+// A failure shows "Autosave fehlgeschlagen!" in the file field and, the
+// first time in a run, a message naming the file and the reason.
 void autosaveTick(App& app);
 // Final write, then timer off and the file forgotten.
 void autosaveStop(App& app);

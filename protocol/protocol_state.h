@@ -27,6 +27,8 @@ struct AutosaveState {
     bool active = false;
     int intervalMs = 0;
     std::string fileName;
+    bool failing = false;      // the last write failed
+    bool failureTold = false;  // the user has been told in this run
 };
 
 } // namespace pk

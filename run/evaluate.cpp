@@ -13,16 +13,15 @@ namespace {
 
 enum OperationCode : int { OpUnknown = 0, OpAdd = 1, OpSubtract = 2, OpMultiply = 3, OpDivide = 4 };
 
-// One element of the priority list: a number (priority -1) or an operator
-// (its weight; 0 for an unknown operator, which the scan never picks).
-struct Element {
-    int priority = -1;
-    double value = 0.0;
+// An operator of the priority list: its weight (its kind plus 100 per
+// enclosing parenthesis; 0 for an unknown operator) and what it does.
+// Weights are 64-bit, so no number of parentheses a text can hold overflows.
+struct Operator {
+    std::int64_t priority = 0;
     int code = OpUnknown;
 };
 
-constexpr int numberPriority = -1;
-constexpr int levelStep = 100;
+constexpr std::int64_t levelStep = 100;
 
 // The value of a number text (digits and "." with an optional leading "-"):
 // reading stops where the text stops being a number ('1.2.3' is 1.2); "",
@@ -52,10 +51,17 @@ std::string prepared(std::string_view text) {
     return out;
 }
 
-std::vector<Element> tokenise(const std::string& text, EvalMode mode, int current) {
-    std::vector<Element> list;
+// The list as numbers and the operators between them: operators[i] stands
+// between numbers[i] and numbers[i + 1].
+struct TokenList {
+    std::vector<double> numbers;
+    std::vector<Operator> operators;
+};
+
+TokenList tokenise(const std::string& text, EvalMode mode, int current) {
+    TokenList list;
     std::string number;
-    int level = 0;
+    std::int64_t level = 0;
     for (char c : text) {
         if (c == '(') {
             level += levelStep;
@@ -77,78 +83,149 @@ std::vector<Element> tokenise(const std::string& text, EvalMode mode, int curren
             number += c;
             continue;
         }
-        list.push_back({numberPriority, numberValue(number), OpUnknown});
+        list.numbers.push_back(numberValue(number));
         number.clear();
         switch (c) {
-        case '+': list.push_back({level + 10, 0.0, OpAdd}); break;
-        case '-': list.push_back({level + 10, 0.0, OpSubtract}); break;
-        case '*': list.push_back({level + 11, 0.0, OpMultiply}); break;
-        case '/': list.push_back({level + 11, 0.0, OpDivide}); break;
-        default: list.push_back({0, 0.0, OpUnknown}); break;
+        case '+': list.operators.push_back({level + 10, OpAdd}); break;
+        case '-': list.operators.push_back({level + 10, OpSubtract}); break;
+        case '*': list.operators.push_back({level + 11, OpMultiply}); break;
+        case '/': list.operators.push_back({level + 11, OpDivide}); break;
+        default: list.operators.push_back({0, OpUnknown}); break;
         }
     }
-    list.push_back({numberPriority, numberValue(number), OpUnknown});
+    list.numbers.push_back(numberValue(number));
     return list;
+}
+
+enum class Failure { None, DivisionByZero, UnknownOperator };
+
+struct Outcome {
+    double value = 0.0;
+    bool single = false; // the text held no operator
+    Failure failure = Failure::None;
+};
+
+// One reduction step: `left code right`, with the relative mode's stand-ins
+// for missing operands.
+struct Step {
+    EvalMode mode;
+    int current;
+    Failure failure = Failure::None;
+
+    double operator()(double left, int code, double right) {
+        if (mode == EvalMode::Relative) {
+            if (left == 0.0) left = current;
+            if ((code == OpAdd || code == OpSubtract) && right == 0.0) right = 1.0;
+        }
+        switch (code) {
+        case OpAdd: return left + right;
+        case OpSubtract: return left - right;
+        case OpMultiply: return left * right;
+        case OpDivide:
+            if (right == 0.0) failure = Failure::DivisionByZero;
+            return failure == Failure::None ? left / right : 0.0;
+        default: failure = Failure::UnknownOperator; return 0.0;
+        }
+    }
+};
+
+// Reduces the list as the priority list does, heaviest operator first and
+// the leftmost among equals, in time linear in the number of operators and
+// without recursion.
+//
+// The operators weighing more than 0 are reduced first. In that phase the
+// operators at or below 0 (unknown ones, and those pushed below 0 by surplus
+// ")") are never chosen, so they cut the list into segments, each of which
+// is reduced to one value by operator precedence (a stack per segment:
+// every operator waits until one of lower or equal weight follows). The
+// only failure that phase can meet is a division by zero; which division
+// meets it first does not change the outcome.
+//
+// Then only operators at or below 0 remain, and each reduction takes the
+// position of the previous one again: the operator right after the last
+// result. The last reduction of the first phase was the rightmost of the
+// lightest operators above 0, so its segment's value takes in the segments
+// to its right one by one from the left, and when nothing is left on its
+// right, the segments on its left one by one from the right. Without a
+// first phase it starts at the first segment. That order decides which
+// failure comes first.
+Outcome calculate(const std::string& text, EvalMode mode, int current) {
+    TokenList list = tokenise(text, mode, current);
+    Outcome outcome;
+    if (list.operators.empty()) {
+        outcome.single = true;
+        outcome.value = list.numbers.front();
+        return outcome;
+    }
+
+    Step step{mode, current};
+    std::vector<double> segments; // the value of each segment
+    std::vector<int> separators;  // separators[j] stands between segments j and j + 1
+    std::vector<double> values;
+    std::vector<Operator> pending;
+    auto reduceTop = [&] {
+        double right = values.back();
+        values.pop_back();
+        values.back() = step(values.back(), pending.back().code, right);
+        pending.pop_back();
+    };
+
+    std::int64_t lightest = std::numeric_limits<std::int64_t>::max();
+    std::size_t lastSegment = 0;
+    values.push_back(list.numbers.front());
+    for (std::size_t i = 0; i < list.operators.size(); ++i) {
+        const Operator op = list.operators[i];
+        if (op.priority > 0) {
+            while (!pending.empty() && pending.back().priority >= op.priority) reduceTop();
+            pending.push_back(op);
+            if (op.priority <= lightest) {
+                lightest = op.priority;
+                lastSegment = segments.size();
+            }
+        } else {
+            while (!pending.empty()) reduceTop();
+            segments.push_back(values.back());
+            values.clear();
+            separators.push_back(op.code);
+        }
+        values.push_back(list.numbers[i + 1]);
+        if (step.failure != Failure::None) break;
+    }
+    while (step.failure == Failure::None && !pending.empty()) reduceTop();
+    if (step.failure != Failure::None) {
+        outcome.failure = step.failure;
+        return outcome;
+    }
+    segments.push_back(values.back());
+
+    double result = segments[lastSegment];
+    for (std::size_t j = lastSegment + 1; j < segments.size() && step.failure == Failure::None; ++j)
+        result = step(result, separators[j - 1], segments[j]);
+    for (std::size_t j = lastSegment; j > 0 && step.failure == Failure::None; --j)
+        result = step(segments[j - 1], separators[j - 1], result);
+    outcome.failure = step.failure;
+    outcome.value = result;
+    return outcome;
 }
 
 } // namespace
 
 std::string evaluate(std::string_view text, EvalMode mode, int current, const EvalErrorReport& report) {
-    std::vector<Element> list = tokenise(prepared(text), mode, current);
-
-    if (list.size() == 1) return integerText(list.front().value);
-
-    // The list alternates number, operator, ..., number, so operators sit at
-    // odd positions. When no operator weighs more than 0 (unknown operators,
-    // or operators pushed below 0 by surplus ")"), the position of the
-    // previous reduction is taken again, which is the operator right after
-    // the previous result; in the first reduction the first operator.
-    std::size_t chosen = 1;
-    while (list.size() > 1) {
-        int best = 0;
-        bool found = false;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            if (list[i].priority > best) {
-                best = list[i].priority;
-                chosen = i;
-                found = true;
-            }
-        }
-        if (!found && chosen > list.size() - 2) chosen = list.size() - 2;
-
-        double left = list[chosen - 1].value;
-        double right = list[chosen + 1].value;
-        int code = list[chosen].code;
-        if (mode == EvalMode::Relative) {
-            if (left == 0.0) left = current;
-            if ((code == OpAdd || code == OpSubtract) && right == 0.0) right = 1.0;
-        }
-
-        double result = 0.0;
-        switch (code) {
-        case OpAdd: result = left + right; break;
-        case OpSubtract: result = left - right; break;
-        case OpMultiply: result = left * right; break;
-        case OpDivide:
-            if (right == 0.0) {
-                report("Parlotek-Parser:", "Division durch 0!\n'Run'-Zustand wird beendet!");
-                // The run is ended anyway; callers only insert this text and
-                // take its integer value. It is what converting not-a-number
-                // to a 64-bit integer gives.
-                return std::to_string(std::numeric_limits<std::int64_t>::min());
-            }
-            result = left / right;
-            break;
-        default:
-            report("ParlotekParser:", "Unbekannter Operator!");
-            return "0";
-        }
-
-        list[chosen] = {numberPriority, result, OpUnknown};
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(chosen) + 1);
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(chosen) - 1);
+    const Outcome outcome = calculate(prepared(text), mode, current);
+    switch (outcome.failure) {
+    case Failure::DivisionByZero:
+        report("Parlotek-Parser:", "Division durch 0!\n'Run'-Zustand wird beendet!");
+        // The run is ended anyway; callers only insert this text and
+        // take its integer value. It is what converting not-a-number
+        // to a 64-bit integer gives.
+        return std::to_string(std::numeric_limits<std::int64_t>::min());
+    case Failure::UnknownOperator:
+        report("ParlotekParser:", "Unbekannter Operator!");
+        return "0";
+    case Failure::None: break;
     }
-    return formatNumber(list.front().value + 0.0);
+    if (outcome.single) return integerText(outcome.value);
+    return formatNumber(outcome.value + 0.0);
 }
 
 } // namespace pk

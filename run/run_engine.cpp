@@ -41,6 +41,18 @@ bool slotOpen(const App& app, int slot) {
     return slot >= 0 && slot < static_cast<int>(slots.size()) && slots[static_cast<std::size_t>(slot)].isOpen;
 }
 
+// Lines that talk to the device of the current port.
+bool exchangesWithDevice(int kind) {
+    return kind == KindCommand || kind == KindQuery || kind == KindAnswer || kind == KindSetDTR ||
+           kind == KindSetRTS;
+}
+
+// The error that shows the slot's device gone, 0 while it is reachable.
+int lostDevice(const App& app, int slot) {
+    if (!slotOpen(app, slot)) return 0;
+    return app.serial.serialLost(app.state.portSlots[static_cast<std::size_t>(slot)].portNumber);
+}
+
 int answerDelay(const App& app, int slot) {
     const std::vector<PortSlot>& slots = app.state.portSlots;
     if (slot < 0 || slot >= static_cast<int>(slots.size())) return 1;
@@ -258,6 +270,15 @@ void resumeRun(App& app) {
         app.loop.post(Event{WindowId::PauseInfoWindow, EventKind::CloseRequest});
 }
 
+void endRunNow(App& app) {
+    RunState& run = app.state.run;
+    if (!run.running && !run.paused && !app.loop.timerRunning(programWindow, RunTimer)) return;
+    run.running = false;
+    run.paused = false;
+    app.programControls.pausePressed = false;
+    endRun(app);
+}
+
 void stopRun(App& app) {
     RunState& run = app.state.run;
     if (!run.running) return;
@@ -327,11 +348,26 @@ void runStep(App& app) {
     const int period = kind == KindComment ? 1 : linePause(app, line);
     const int slot = s.currentSlot;
     bool held = false;
+    const int executedKind = run.replyPending ? int(KindAnswer) : kind;
+    // A device found gone (before the line, or by its exchange) ends the
+    // run instead of filling the protocol with failed exchanges.
+    if (exchangesWithDevice(executedKind)) {
+        if (int error = lostDevice(app, slot)) {
+            deviceLost(app, DeviceLoss{slot, line, error});
+            return;
+        }
+    }
     if (run.replyPending) {
         executeLine(app, slot, KindAnswer, "");
     } else {
         bool pauseHeld = executeLine(app, slot, kind, program.cell(line, Program::ColSendString));
         held = kind == KindPauseOn && pauseHeld;
+    }
+    if (exchangesWithDevice(executedKind)) {
+        if (int error = lostDevice(app, slot)) {
+            deviceLost(app, DeviceLoss{slot, line, error});
+            return;
+        }
     }
 
     // A query waits for its answer on the same line; a `PauseOn` that
@@ -342,6 +378,27 @@ void runStep(App& app) {
     } else if (!held) {
         startRunTimer(app, period);
         ++run.nextLine;
+    }
+}
+
+void deviceLost(App& app, const DeviceLoss& loss) {
+    app.deviceLost.emit(loss);
+    switch (app.state.run.onDeviceLoss) {
+    case DeviceLossAction::Stop: {
+        const std::vector<PortSlot>& slots = app.state.portSlots;
+        std::string device = loss.slot >= 0 && loss.slot < static_cast<int>(slots.size())
+                                 ? devicePathOf(slots[static_cast<std::size_t>(loss.slot)].deviceName)
+                                 : std::string("?");
+        protocolOutput(app,
+                       "ComPort\n\n\n#" + std::to_string(loss.slot) + " " + device +
+                           " nicht mehr erreichbar - Lauf beendet",
+                       KindStatus);
+        warn(app, "Parlotek",
+             "Das Gerät an "_l9 + device + " ist nicht mehr erreichbar!\n" +
+                 "(Kabel oder Adapter getrennt, Gerät ausgeschaltet?)\n'Run'-Zustand wird beendet!"_l9);
+        stopRun(app);
+        break;
+    }
     }
 }
 

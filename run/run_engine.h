@@ -48,8 +48,19 @@ void resumeRun(App& app);
 // ends the run.
 void stopRun(App& app);
 
+// Ends an active (or stopping, or paused) run at once, as its last step
+// would: the protocol's autosave is written, the run counts as ended early.
+// For the end of the program; nothing happens without a run.
+void endRunNow(App& app);
+
 // One tick of the run timer.
 void runStep(App& app);
+
+// The device of `loss.slot` is gone: announces it (app.deviceLost), and
+// with DeviceLossAction::Stop writes a protocol row saying so, tells the
+// user which port is no longer reachable and ends the run (as ended early).
+// The rows written so far stay.
+void deviceLost(App& app, const DeviceLoss& loss);
 
 // Executes one program line (the line run.nextLine) of `kind` with its send
 // string on the port slot `slot`; kind 255 with an empty text reads the

@@ -5,6 +5,18 @@
 
 namespace pk {
 
+// A device that is gone for good while a run uses it (an adapter pulled out,
+// the instrument switched off or its simulation ended).
+struct DeviceLoss {
+    int slot = 0;  // the port slot
+    int line = 0;  // the program line that found it
+    int error = 0; // the errno value that showed it
+};
+
+// What a run does when its device is gone: ends, with a message and a
+// protocol row. (Room for waiting until the device is back.)
+enum class DeviceLossAction { Stop };
+
 struct RunState {
     bool running = false;        // a run is active
     bool paused = false;         // paused; the run timer is removed meanwhile
@@ -17,6 +29,7 @@ struct RunState {
     int portErrors = 0;          // lines refused on a closed port in this run
     bool begun = false;          // the first step of the run (the program check) is done
     bool programModified = false; // the program has unsaved changes
+    DeviceLossAction onDeviceLoss = DeviceLossAction::Stop;
 
     // Lines of this run have been executed (a paused run resumes with the
     // last line's pause, and closing the pause info window resumes it).

@@ -177,10 +177,13 @@ void initialisePort(App& app) {
     PortSlot& opened = slotAt(s, index);
     if (!app.serial.serialIsOpen(opened.portNumber)) {
         opened.initialised = false;
+        // The reason the device gave comes last, so the user need not guess.
+        const std::string reason = openErrorText(app.serial.lastOpenError());
         warn(app, WindowId::SettingsWindow,
              opened.deviceName +
                  " konnte nicht initialisiert werden!\nBitte die Geräte-COM-Einstellungen prüfen.\n"
-                 "Der Port könnte auch bereits von einem\nweiteren Programm geöffnet sein!"_l9);
+                 "Der Port könnte auch bereits von einem\nweiteren Programm geöffnet sein!"_l9 +
+                 (reason.empty() ? std::string() : "\n\nGrund: " + reason));
     } else if (programWindowExists(app)) {
         app.programControls.startEnabled = true;
         app.programControls.notify();
@@ -215,7 +218,7 @@ void openPort(App& app, int index) {
         PortSlot& slot = slotAt(s, index);
         const DeviceSettings& d = slot.settings;
         const int fd =
-            app.serial.serialOpen(slot.portNumber, "/dev/" + slot.deviceName, d.baudRate, d.parity,
+            app.serial.serialOpen(slot.portNumber, devicePathOf(slot.deviceName), d.baudRate, d.parity,
                                   d.dataBits, d.stopBits, d.handshake, d.inBufferSize, d.outBufferSize);
         if (fd == 0) {
             portRow(app, "OpenPort", index, " not Ok");

@@ -39,7 +39,7 @@ struct DeviceSettings {
 
 struct PortSlot {
     int portNumber = 0;       // the slot's index; also the serial layer's port number
-    std::string deviceName;   // without "/dev/", e.g. ttyUSB0
+    std::string deviceName;   // without "/dev/", e.g. ttyUSB0; a device elsewhere by its absolute path
     std::string tag;          // kernel-log description ("serial" or the USB text)
     int access = 0;           // 0 none, 1 group dialout, 2 read/write for everybody
     std::string accessBy;     // "no", "dialout" or the login name
@@ -50,5 +50,11 @@ struct PortSlot {
     std::string errText;      // text of the last error-queue reply
     std::vector<char> rxBuffer; // receive buffer of inBufferSize bytes
 };
+
+// The device file of a port table name: "/dev/" + name, or the name itself
+// when it is an absolute path (a device outside /dev, given to the runner).
+inline std::string devicePathOf(const std::string& deviceName) {
+    return deviceName.starts_with("/") ? deviceName : "/dev/" + deviceName;
+}
 
 } // namespace pk

@@ -1,7 +1,12 @@
 #include "serial/serial_port.h"
 
+#include "base/text.h"
+
+#include <glib.h>
+
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -26,6 +31,10 @@ bool sameFile(int a, int b) {
 void closeDescriptor(int fd) {
     if (fd >= 0) ::close(fd); // on Linux the descriptor is gone even after EINTR
 }
+
+// Errors that mean the device itself is gone (an adapter pulled out, the
+// other end of a pseudo-terminal closed), not just busy for a moment.
+bool meansGone(int error) { return error == EIO || error == ENXIO || error == ENODEV || error == EPIPE; }
 
 } // namespace
 
@@ -121,7 +130,7 @@ bool buildLineAttributes(int baudRate, Parity parity, int dataBits, float stopBi
     return true;
 }
 
-SerialPortLayer::SerialPortLayer() : descriptors_(initialTableSize, -1) {}
+SerialPortLayer::SerialPortLayer() : ports_(initialTableSize) {}
 
 SerialPortLayer::~SerialPortLayer() {
     serialCloseAll();
@@ -129,13 +138,37 @@ SerialPortLayer::~SerialPortLayer() {
 
 void SerialPortLayer::serialInit() {
     serialCloseAll();
-    descriptors_.assign(initialTableSize, -1);
+    ports_.assign(initialTableSize, Entry{});
     lastOpenError_ = 0;
 }
 
 int SerialPortLayer::descriptor(int port) const {
     if (port < 0 || port >= tableSize()) return -1;
-    return descriptors_[static_cast<std::size_t>(port)];
+    return ports_[static_cast<std::size_t>(port)].fd;
+}
+
+void SerialPortLayer::noteFailure(int port, int error) const {
+    if (port >= 0 && port < tableSize() && meansGone(error)) {
+        Entry& e = ports_[static_cast<std::size_t>(port)];
+        if (e.goneError == 0) e.goneError = error;
+    }
+}
+
+void SerialPortLayer::release(Entry& entry) {
+    if (entry.fd < 0) return;
+    if (entry.goneError == 0) {
+        // Give the device back as it was found: not exclusive, its previous
+        // line settings (after what is still being sent, briefly waited for).
+        for (int waited = 0; waited < 50; waited += 5) {
+            int pending = 0;
+            if (ioctl(entry.fd, TIOCOUTQ, &pending) != 0 || pending <= 0) break;
+            usleep(5000);
+        }
+        (void)ioctl(entry.fd, TIOCNXCL);
+        if (entry.hasPrevious) (void)tcsetattr(entry.fd, TCSANOW, &entry.previous);
+    }
+    closeDescriptor(entry.fd);
+    entry = Entry{};
 }
 
 int SerialPortLayer::serialOpen(int port, std::string_view devicePath, int baudRate, Parity parity,
@@ -149,9 +182,31 @@ int SerialPortLayer::serialOpen(int port, std::string_view devicePath, int baudR
     }
 
     const std::string path(devicePath);
-    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    constexpr int openFlags = O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.c_str(), openFlags);
+    if (fd < 0 && errno == EBUSY) {
+        // Re-opening the device this number holds exclusively: let the new
+        // descriptor in (it takes over below).
+        int held = descriptor(port);
+        struct stat wanted {}, have{};
+        if (held >= 0 && ::stat(path.c_str(), &wanted) == 0 && fstat(held, &have) == 0 &&
+            S_ISCHR(wanted.st_mode) && wanted.st_rdev == have.st_rdev) {
+            (void)ioctl(held, TIOCNXCL);
+            fd = ::open(path.c_str(), openFlags);
+            int reason = errno;
+            if (fd < 0) (void)ioctl(held, TIOCEXCL);
+            errno = reason;
+        }
+    }
     if (fd < 0) {
         lastOpenError_ = errno;
+        return 0;
+    }
+    if (!isatty(fd)) {
+        // A regular file or another device: writing the commands into it
+        // would pass for a device exchange.
+        closeDescriptor(fd);
+        lastOpenError_ = ENOTTY;
         return 0;
     }
     if (fd == 0) {
@@ -170,8 +225,7 @@ int SerialPortLayer::serialOpen(int port, std::string_view devicePath, int baudR
         int reason = errno;
         // Re-opening the very device this number holds: the lock is our own.
         if (old >= 0 && sameFile(fd, old)) {
-            closeDescriptor(old);
-            descriptors_[static_cast<std::size_t>(port)] = -1;
+            release(ports_[static_cast<std::size_t>(port)]);
             old = -1;
             if (flock(fd, LOCK_EX | LOCK_NB) != 0)
                 reason = errno;
@@ -185,13 +239,18 @@ int SerialPortLayer::serialOpen(int port, std::string_view devicePath, int baudR
         }
     }
 
-    // The results are ignored: a device that is not a terminal still opens.
+    // Besides the lock, which only programs that ask for it respect, the
+    // terminal itself refuses further opens (except to root) while we hold it.
+    (void)ioctl(fd, TIOCEXCL);
+    Entry entry;
+    entry.fd = fd;
+    entry.hasPrevious = tcgetattr(fd, &entry.previous) == 0;
     (void)tcflush(fd, TCIFLUSH);
     (void)tcsetattr(fd, TCSANOW, &attributes);
 
-    if (port >= tableSize()) descriptors_.resize(static_cast<std::size_t>(port) + tableGrowth, -1);
-    closeDescriptor(old);
-    descriptors_[static_cast<std::size_t>(port)] = fd;
+    if (port >= tableSize()) ports_.resize(static_cast<std::size_t>(port) + tableGrowth);
+    if (old >= 0) release(ports_[static_cast<std::size_t>(port)]);
+    ports_[static_cast<std::size_t>(port)] = entry;
     lastOpenError_ = 0;
     return fd;
 }
@@ -201,17 +260,12 @@ int SerialPortLayer::serialIsOpen(int port) const {
 }
 
 void SerialPortLayer::serialClose(int port) {
-    int fd = descriptor(port);
-    if (fd < 0) return;
-    closeDescriptor(fd);
-    descriptors_[static_cast<std::size_t>(port)] = -1;
+    if (descriptor(port) < 0) return;
+    release(ports_[static_cast<std::size_t>(port)]);
 }
 
 void SerialPortLayer::serialCloseAll() {
-    for (int& fd : descriptors_) {
-        closeDescriptor(fd);
-        fd = -1;
-    }
+    for (Entry& entry : ports_) release(entry);
 }
 
 int SerialPortLayer::serialWrite(int port, std::string_view data) {
@@ -221,6 +275,7 @@ int SerialPortLayer::serialWrite(int port, std::string_view data) {
     do {
         n = ::write(fd, data.data(), data.size());
     } while (n < 0 && errno == EINTR);
+    if (n < 0) noteFailure(port, errno);
     return n < 0 ? 0 : static_cast<int>(n);
 }
 
@@ -228,8 +283,11 @@ int SerialPortLayer::serialAvailable(int port) const {
     int fd = descriptor(port);
     if (fd < 0) return 0;
     int count = 0;
-    if (ioctl(fd, FIONREAD, &count) != 0 || count < 0) return 0;
-    return count;
+    if (ioctl(fd, FIONREAD, &count) != 0) {
+        noteFailure(port, errno);
+        return 0;
+    }
+    return count < 0 ? 0 : count;
 }
 
 int SerialPortLayer::serialRead(int port, char* buffer, int size) {
@@ -239,24 +297,57 @@ int SerialPortLayer::serialRead(int port, char* buffer, int size) {
     do {
         n = ::read(fd, buffer, static_cast<std::size_t>(size));
     } while (n < 0 && errno == EINTR);
+    // Without input a non-blocking terminal says EAGAIN; end of file is a
+    // hang-up: the device is gone.
+    if (n == 0) noteFailure(port, EIO);
+    if (n < 0) noteFailure(port, errno);
     return n < 0 ? 0 : static_cast<int>(n);
 }
 
 int SerialPortLayer::serialSetLine(int port, LineSignal line, int level) {
     int fd = descriptor(port);
     if (fd < 0) return 0;
-    int bits = 0;
-    if (ioctl(fd, TIOCMGET, &bits) != 0) return 0;
-    const int mask = line == LineSignal::DTR ? TIOCM_DTR : TIOCM_RTS;
-    if (level)
-        bits |= mask;
-    else
-        bits &= ~mask;
-    return ioctl(fd, TIOCMSET, &bits) == 0 ? 1 : 0;
+    // One line set or cleared by itself: no read-modify-write of the others.
+    int mask = line == LineSignal::DTR ? TIOCM_DTR : TIOCM_RTS;
+    if (ioctl(fd, level ? TIOCMBIS : TIOCMBIC, &mask) == 0) return 1;
+    noteFailure(port, errno);
+    return 0;
 }
 
 int SerialPortLayer::serialError(int /*port*/) const {
     return 0;
+}
+
+int SerialPortLayer::serialLost(int port) const {
+    int fd = descriptor(port);
+    if (fd < 0) return 0;
+    const Entry& entry = ports_[static_cast<std::size_t>(port)];
+    if (entry.goneError == 0) {
+        pollfd p{fd, POLLIN, 0};
+        int n;
+        do {
+            n = poll(&p, 1, 0);
+        } while (n < 0 && errno == EINTR);
+        if (n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) noteFailure(port, EIO);
+    }
+    return entry.goneError;
+}
+
+std::string openErrorText(int error) {
+    switch (error) {
+    case 0: return {};
+    case ENOENT:
+    case ENXIO:
+    case ENODEV: return "Gerät nicht vorhanden"_l9;
+    case EACCES:
+    case EPERM: return "Zugriff verweigert";
+    case EWOULDBLOCK:
+    case EBUSY: return "Gerät belegt (von einem anderen Programm geöffnet)"_l9;
+    case ENOTTY: return "kein serielles Gerät"_l9;
+    case EINVAL: return "Einstellung wird nicht unterstützt"_l9;
+    case EIO: return "Ein-/Ausgabefehler";
+    default: return fromUtf8(g_strerror(error));
+    }
 }
 
 } // namespace pk

@@ -21,7 +21,11 @@
 //  - A device that went away while open (a USB adapter pulled out, the other
 //    end of a pseudo-terminal closed) stays open in the table: reads,
 //    writes and queries return 0 until the caller closes the number.
+//    serialLost() tells such a device from one that is merely silent.
 //  - serialError() always returns 0: the layer keeps no error information.
+// Only terminals open (a regular file is refused). While open, a device is
+// held exclusively (an advisory lock and the terminal's exclusive mode);
+// closing gives it back with the line settings it had before.
 // Descriptors are non-blocking for their whole life and are not inherited by
 // child processes.
 //
@@ -30,6 +34,7 @@
 
 #include "serial/port_slot.h"
 
+#include <string>
 #include <string_view>
 #include <termios.h>
 #include <vector>
@@ -109,7 +114,7 @@ class SerialPortLayer {
     int serialRead(int port, char* buffer, int size);
 
     // Sets (level 1) or clears (level 0) the modem line DTR or RTS, leaving
-    // the other modem bits as they are. Returns 1 when the line was set, 0
+    // the other modem bits alone (the line is changed by itself). Returns 1 when the line was set, 0
     // when the port is not open or has no modem lines (then nothing is
     // changed).
     int serialSetLine(int port, LineSignal line, int level);
@@ -117,20 +122,44 @@ class SerialPortLayer {
     // The hardware error status: always 0.
     int serialError(int port) const;
 
+    // Whether the device of an open number is gone for good: the errno value
+    // that showed it (EIO, ENXIO, ENODEV, EPIPE; a hang-up counts as EIO),
+    // 0 while the device is reachable, silent or not, and for a number that
+    // is not open. Looks at the device now (a hang-up is seen at once) and
+    // remembers what earlier reads and writes met.
+    int serialLost(int port) const;
+
     // The errno value of the last failed serialOpen(): EINVAL for a setting
     // that is not supported or an empty path, EWOULDBLOCK when the device is
-    // held by another program, otherwise the reason open() gave. 0 after a
-    // successful open.
+    // held by another program, ENOTTY for a path that is not a terminal,
+    // otherwise the reason open() gave. 0 after a successful open.
     int lastOpenError() const { return lastOpenError_; }
 
     // Number of entries in the port table (for diagnostics and tests).
-    int tableSize() const { return static_cast<int>(descriptors_.size()); }
+    int tableSize() const { return static_cast<int>(ports_.size()); }
 
   private:
+    struct Entry {
+        int fd = -1;               // -1: the number is free
+        bool hasPrevious = false;  // the device's settings before the open are known
+        termios previous{};
+        int goneError = 0;         // what showed that the device is gone
+    };
     int descriptor(int port) const;
+    // Remembers a failure that means the device is gone.
+    void noteFailure(int port, int error) const;
+    // Gives the device back and frees the entry.
+    void release(Entry& entry);
 
-    std::vector<int> descriptors_; // -1 free, else the open descriptor
+    // What reads and queries find out is noted even in the const queries.
+    mutable std::vector<Entry> ports_;
     int lastOpenError_ = 0;
 };
+
+// The German reason for an open failure's errno value (lastOpenError), to
+// go after "konnte nicht initialisiert werden!": "Gerät nicht vorhanden",
+// "Zugriff verweigert", "Gerät belegt ...", "kein serielles Gerät", ...
+// ISO-8859-15.
+std::string openErrorText(int error);
 
 } // namespace pk

@@ -1,12 +1,8 @@
 #include "serial/simulated_instrument.h"
 
-#include <glib.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 
 namespace pk {
@@ -15,18 +11,14 @@ SimulatedInstrument::SimulatedInstrument(const std::string& program, std::vector
                                          int timeoutMs) {
     std::vector<std::string> argv{program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> args;
-    for (std::string& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    GPid pid = 0;
     int out = -1;
-    GError* error = nullptr;
-    if (!g_spawn_async_with_pipes(nullptr, args.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &pid,
-                                  nullptr, &out, nullptr, &error)) {
-        g_clear_error(&error);
-        return;
-    }
-    pid_ = pid;
+    StartOptions options;
+    options.searchPath = false;
+    options.captureOutput = true;
+    options.endWithParent = true;
+    options.discardErrors = false;
+    child_ = startProcess(argv, options, &out);
+    if (!child_.valid()) return;
     // The first line is the device path.
     std::string line;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -56,12 +48,9 @@ std::string SimulatedInstrument::deviceName() const {
 }
 
 int SimulatedInstrument::stop() {
-    if (pid_ <= 0) return -1;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid_ = -1;
+    if (!child_.valid()) return -1;
+    int status = child_.stop();
+    child_.release();
     return status;
 }
 

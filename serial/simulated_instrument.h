@@ -1,7 +1,11 @@
 // A simulated instrument for trying Parlotek without hardware: starts
 // `parlotek-sim` (next to the program), which answers on a pseudo-terminal,
-// and stops it again when the object goes away.
+// and stops it again when the object goes away. It also ends when the
+// program ends in any other way (a crash, SIGKILL), and when it ends by
+// itself the event loop reaps it.
 #pragma once
+
+#include "base/process.h"
 
 #include <string>
 #include <vector>
@@ -18,18 +22,19 @@ public:
     SimulatedInstrument(const SimulatedInstrument&) = delete;
     SimulatedInstrument& operator=(const SimulatedInstrument&) = delete;
 
-    bool running() const { return pid_ > 0 && !devicePath_.empty(); }
+    // False once it has ended, also when something else ended it.
+    bool running() const { return child_.running() && !devicePath_.empty(); }
     // "/dev/pts/N"; empty when the instrument could not be started.
     const std::string& devicePath() const { return devicePath_; }
     // The device name as the port table holds it: the path without "/dev/".
     std::string deviceName() const;
-    int pid() const { return pid_; }
+    int pid() const { return child_.running() ? child_.pid() : -1; }
     // Stops the instrument (SIGTERM) and waits for it; returns its wait
     // status, -1 when it was not running.
     int stop();
 
 private:
-    int pid_ = -1;
+    ChildProcess child_;
     std::string devicePath_;
 };
 

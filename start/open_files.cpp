@@ -1,10 +1,11 @@
 #include "start/open_files.h"
 
-#include "start/command_line.h"
 #include "base/files.h"
+#include "base/glib_text.h"
 #include "base/text.h"
 #include "lists/list_files.h"
 #include "serial/device_settings_file.h"
+#include "start/command_line.h"
 
 #include <glib.h>
 
@@ -14,12 +15,8 @@ namespace {
 
 std::string absolute(const std::string& path) {
     if (g_path_is_absolute(path.c_str())) return path;
-    gchar* cwd = g_get_current_dir();
-    gchar* joined = g_build_filename(cwd, path.c_str(), nullptr);
-    std::string result = joined;
-    g_free(joined);
-    g_free(cwd);
-    return result;
+    GlibText cwd(g_get_current_dir());
+    return GlibText(g_build_filename(cwd.get(), path.c_str(), nullptr)).str();
 }
 
 void loadDeviceSettings(App& app, const std::string& path) {

@@ -104,7 +104,33 @@ void GtkFrontend::destroyAll() {
     windows_.clear();
 }
 
+namespace {
+
+// The dialogs whose gtk_dialog_run is under way, innermost last.
+std::vector<GtkDialog*>& runningDialogs() {
+    static std::vector<GtkDialog*> dialogs;
+    return dialogs;
+}
+
+gint runDialog(GtkDialog* dialog) {
+    runningDialogs().push_back(dialog);
+    gint response = gtk_dialog_run(dialog);
+    std::erase(runningDialogs(), dialog);
+    return response;
+}
+
+} // namespace
+
+void GtkFrontend::endModalDialogs() {
+    ending_ = true;
+    // Innermost first: each returns into the one around it.
+    std::vector<GtkDialog*> dialogs = runningDialogs();
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
+        gtk_dialog_response(*it, GTK_RESPONSE_DELETE_EVENT);
+}
+
 int GtkFrontend::showMessage(WindowId owner, std::string_view title, std::string_view text, int icon, int buttons) {
+    if (ending_) return ResultClosed;
     EventLoop::ModalScope modal(loop_);
     if (messageHook) return messageHook(owner, title, text, icon, buttons);
     GtkWindow* parent = windowVisible(owner) ? gtkWindow(owner) : gtkWindow(WindowId::MainWindow);
@@ -131,7 +157,7 @@ int runMessageDialog(GtkWindow* parent, std::string_view title, std::string_view
     gtk_message_dialog_set_markup(GTK_MESSAGE_DIALOG(dialog), messageMarkup(title, text).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), "");
     if (yesNo) gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
-    gint response = gtk_dialog_run(GTK_DIALOG(dialog));
+    gint response = runDialog(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
     switch (response) {
     case GTK_RESPONSE_OK:
@@ -142,6 +168,7 @@ int runMessageDialog(GtkWindow* parent, std::string_view title, std::string_view
 }
 
 std::string GtkFrontend::chooseFile(const FileRequest& request) {
+    if (ending_) return {};
     EventLoop::ModalScope modal(loop_);
     if (fileHook) return fileHook(request);
     bool save = request.mode == FileRequest::Mode::Save;
@@ -175,7 +202,7 @@ std::string GtkFrontend::chooseFile(const FileRequest& request) {
     }
 
     std::string chosen;
-    if (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    if (runDialog(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
         chosen = GlibText(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog))).str();
     }
     gtk_widget_destroy(dialog);

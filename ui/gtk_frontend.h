@@ -35,6 +35,12 @@ public:
     std::function<int(WindowId, std::string_view, std::string_view, int, int)> messageHook;
     // Replaces the file chooser (tests).
     std::function<std::string(const FileRequest&)> fileHook;
+
+    // The program is ending (a signal): every message box and file dialog
+    // still open is closed as if by its window's close button, and later
+    // ones are not shown (answer: closed without a button; no file).
+    void endModalDialogs();
+    bool ending() const { return ending_; }
     // Builds the pause info window for a text and a button caption.
     std::function<std::unique_ptr<WindowView>(std::string_view, std::string_view)> pauseInfoFactory;
 
@@ -62,6 +68,7 @@ private:
         std::unique_ptr<WindowView> view;
     };
     EventLoop& loop_;
+    bool ending_ = false;
     std::map<WindowId, Entry> windows_;
 };
 

@@ -8,6 +8,7 @@
 #include "lists/view/command_list_window.h"
 #include "lists/view/program_window.h"
 #include "protocol/view/protocol_window.h"
+#include "run/run_engine.h"
 #include "run/view/pause_info_window.h"
 #include "serial/device_settings_actions.h"
 #include "serial/port_discovery.h"
@@ -140,22 +141,26 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
 }
 
 void GuiApp::run() {
-    // SIGTERM and SIGINT end the program in order (without asking), so the
-    // configuration is still written and the ports are closed.
+    // SIGTERM, SIGINT and SIGHUP end the program in order (without asking),
+    // whatever is open: message boxes and file dialogs are closed, then the
+    // run is ended, the configuration written and the ports closed.
     auto end = [](gpointer data) -> gboolean {
-        static_cast<App*>(data)->state.quitRequested = 1;
+        auto* gui = static_cast<GuiApp*>(data);
+        gui->app.state.quitRequested = 1;
+        gui->ui.endModalDialogs();
         return G_SOURCE_CONTINUE;
     };
-    guint term = g_unix_signal_add(SIGTERM, end, &app);
-    guint interrupt = g_unix_signal_add(SIGINT, end, &app);
+    std::vector<guint> sources;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) sources.push_back(g_unix_signal_add(signal, end, this));
     loop.runUntil([this] { return app.state.quitRequested != 0; });
-    g_source_remove(term);
-    g_source_remove(interrupt);
+    for (guint source : sources) g_source_remove(source);
 }
 
 void GuiApp::stop() {
     if (stopped_) return;
     stopped_ = true;
+    // A run still under way ends now, its autosave written.
+    endRunNow(app);
     // The configuration file holds the windows of the GUI, so only the GUI
     // writes it, while its windows still exist.
     // Settings that cannot be kept are not dropped silently.

@@ -1,7 +1,9 @@
 #include "run/evaluate.h"
+#include "tests/support/evaluate_reference.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,50 @@ TEST(Evaluate, ResultsAndErrors) {
         EXPECT_EQ(reports.front().title, c.message == divisionText ? "Parlotek-Parser:" : "ParlotekParser:")
             << where;
     }
+}
+
+// Random short texts from the characters that matter (digits, point, comma,
+// the operators, parentheses, an unknown operator, a blank) in both modes:
+// the evaluator gives what the literal reduction gives, failures included.
+TEST(Evaluate, AgreesWithTheLiteralReduction) {
+    const std::string alphabet = "0123456789.+-*/()(),x 00+-";
+    GRand* rand = g_rand_new_with_seed(20261213);
+    int compared = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        int length = g_rand_int_range(rand, 0, 14);
+        for (int i = 0; i < length; ++i) text += alphabet[g_rand_int_range(rand, 0, gint32(alphabet.size()))];
+        EvalMode mode = g_rand_boolean(rand) ? EvalMode::Relative : EvalMode::Absolute;
+        int current = g_rand_int_range(rand, -3, 8);
+        std::vector<Report> reports;
+        std::string got = evaluate(text, mode, current, [&](std::string_view title, std::string_view message) {
+            reports.push_back({std::string(title), std::string(message)});
+        });
+        if (!reports.empty()) got = reports.front().text == unknownText ? "unknown" : "division";
+        ASSERT_EQ(got, test::referenceEvaluate(text, mode, current))
+            << "'" << text << "' " << (mode == Rel ? "relative " : "absolute ") << current;
+        ++compared;
+    }
+    g_rand_free(rand);
+    EXPECT_EQ(compared, 20000);
+}
+
+// Long and deeply nested texts: a chain of 200 000 operators and a million
+// parentheses are evaluated without exhausting anything.
+TEST(Evaluate, LongAndDeepTexts) {
+    int reports = 0;
+    auto count = [&](std::string_view, std::string_view) { ++reports; };
+    std::string chain = "0";
+    for (int i = 0; i < 100000; ++i) chain += "+3-1";
+    EXPECT_EQ(evaluate(chain, Abs, 0, count), "200000");
+    std::string products = "1";
+    for (int i = 0; i < 100000; ++i) products += i % 2 ? "*2" : "/2";
+    EXPECT_EQ(evaluate(products, Abs, 0, count), "1");
+    const std::string deep = std::string(1000000, '(') + "2+3*4" + std::string(1000000, ')');
+    EXPECT_EQ(evaluate(deep, Abs, 0, count), "14");
+    const std::string mixed = std::string(500000, '(') + "1+" + std::string(500000, ')') + "2*3";
+    EXPECT_EQ(evaluate(mixed, Abs, 0, count), "9");
+    EXPECT_EQ(reports, 0);
 }
 
 } // namespace

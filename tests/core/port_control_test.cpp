@@ -258,10 +258,13 @@ TEST_F(PortControl, DeviceThatCannotBeOpenedLeavesTheSlotUninitialised) {
         choosePort(port);
         initialisePort(app);
         ASSERT_EQ(ui.messages.size(), 1u);
+        // The reason comes last: held by the other program, or not there.
         EXPECT_EQ(ui.messages[0].text,
                   slot(port).deviceName +
                       " konnte nicht initialisiert werden!\nBitte die Geräte-COM-Einstellungen prüfen.\n"
-                      "Der Port könnte auch bereits von einem\nweiteren Programm geöffnet sein!"_l9);
+                      "Der Port könnte auch bereits von einem\nweiteren Programm geöffnet sein!\n\nGrund: "_l9 +
+                      (port == 0 ? "Gerät belegt (von einem anderen Programm geöffnet)"_l9
+                                 : "Gerät nicht vorhanden"_l9));
         EXPECT_FALSE(slot(port).initialised);
         EXPECT_EQ(slot(port).isOpen, 0);
         EXPECT_EQ(app.state.currentSlot, port);

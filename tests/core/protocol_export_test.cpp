@@ -1,10 +1,12 @@
 #include "base/files.h"
 
 #include <clocale>
+#include "lists/command_kind.h"
 #include "protocol/autosave.h"
 #include "protocol/protocol_actions.h"
 #include "protocol/protocol_export.h"
 #include "tests/core/protocol_fixture.h"
+#include "tests/support/small_disk.h"
 
 #include <sys/stat.h>
 
@@ -259,7 +261,40 @@ TEST_F(Autosave, DirectoryAndConditions) {
     autosaveStart(app);
     EXPECT_FALSE(app.state.autosave.active);
     EXPECT_FALSE(loop.timerRunning(WindowId::ProtocolWindow, AutosaveTimer));
-    EXPECT_TRUE(ui.messages.empty());
+    // A file that cannot be created is told: the run would go unsaved.
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, "Das Protokoll konnte nicht automatisch gesichert werden:\n" + dir.path() +
+                                       "missing/PK2026-12-06_17-58-03.log\nDatei oder Verzeichnis nicht vorhanden");
+}
+
+TEST_F(Autosave, AFullDiskKeepsTheLastGoodFileAndIsToldOnce) {
+    SmallDisk disk(64);
+    if (!disk.mounted()) GTEST_SKIP() << disk.reason();
+    app.state.logDir = disk.path();
+    const std::string path = disk.path() + "PK2026-12-06_17-58-03.log";
+    autosaveStart(app);
+    fillList();
+    tick();
+    const std::string good = readFile(path);
+    ASSERT_FALSE(good.empty());
+    disk.fill();
+
+    for (int i = 0; i < 200; ++i) protocolOutput(app, "Return:\n" + std::string(200, 'x'), KindAnswer, "");
+    tick();
+    tick();
+    EXPECT_EQ(readFile(path), good) << "the older content must survive";
+    EXPECT_EQ(app.protocol.fileField(), "Autosave fehlgeschlagen!");
+    ASSERT_EQ(ui.messages.size(), 1u) << "told once, not at every tick";
+    EXPECT_EQ(ui.messages[0].text, "Das Protokoll konnte nicht automatisch gesichert werden:\n" + path +
+                                       "\nkein Speicherplatz mehr auf dem Datenträger"_l9);
+    EXPECT_EQ(ui.messages[0].icon, IconWarning);
+
+    // With room again the next tick writes everything.
+    ASSERT_EQ(unlink((disk.path() + "filler").c_str()), 0);
+    tick();
+    EXPECT_EQ(readFile(path), autosaveText(app));
+    EXPECT_EQ(app.protocol.fileField(), "PK2026-12-06_17-58-03.log");
+    autosaveStop(app);
 }
 
 } // namespace

@@ -244,6 +244,62 @@ TEST_F(RunEngine, StopWhileAnAnswerIsAwaitedDoesNotReadIt) {
 
 // ---- refusals and ends ----------------------------------------------------
 
+TEST_F(RunEngine, AVanishedDeviceEndsTheRunWithAMessageAndARow) {
+    // The device goes away after the first command, or while the answer of
+    // a query is awaited: the run ends there instead of going through every
+    // remaining line with failed exchanges.
+    struct Case {
+        const char* what;
+        int unplugAfterStep; // steps of the run timer before the device is gone
+        // lines as they are marked (a query twice: sent, then its answer read)
+        Cells labels;        // the protocol rows' first column
+        std::vector<int> executed;
+    } cases[] = {
+        {"between two commands", 1, {"Comnd:", "ComPort"}, {0, 1}},
+        {"while an answer is awaited", 2, {"Comnd:", "Query:", "ComPort"}, {0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyPair device;
+        ASSERT_TRUE(usePort(device.slavePath()));
+        app.program.clear();
+        app.protocol.clear();
+        ui.messages.clear();
+        executed.clear();
+        add(KindCommand, "A");
+        add(KindQuery, "B?");
+        add(KindCommand, "C");
+        add(KindCommand, "D");
+        const std::string path = device.slavePath();
+        int steps = 0;
+        app.runHooks.runStep = [&] {
+            runStep(app);
+            if (++steps == c.unplugAfterStep) device.unplug();
+        };
+        std::vector<DeviceLoss> losses;
+        Connection lost = app.deviceLost.connect([&](DeviceLoss l) { losses.push_back(l); });
+        std::vector<RunOutcome> outcomes;
+        Connection ended = app.runEnded.connect([&](RunOutcome o) { outcomes.push_back(o); });
+        start();
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(labels(), c.labels);
+        EXPECT_EQ(app.protocol.cell(app.protocol.rowCount() - 1, 3),
+                  "#0 " + path + " nicht mehr erreichbar - Lauf beendet");
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].text, "Das Gerät an "_l9 + path +
+                                           " ist nicht mehr erreichbar!\n(Kabel oder Adapter getrennt, "
+                                           "Gerät ausgeschaltet?)\n'Run'-Zustand wird beendet!"_l9);
+        EXPECT_EQ(executed, c.executed);
+        ASSERT_EQ(losses.size(), 1u);
+        EXPECT_EQ(losses[0].slot, 0);
+        EXPECT_EQ(losses[0].line, 1);
+        EXPECT_EQ(losses[0].error, EIO);
+        EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::EndedEarly});
+        app.serial.serialClose(0);
+    }
+}
+
+
 TEST_F(RunEngine, ThirdLineOnAClosedPortEndsTheRun) {
     app.serial.serialClose(0);
     slot().isOpen = 0;

@@ -1,6 +1,7 @@
 // The serial port layer on pseudo-terminals: the test holds the master side
 // and plays the device.
 #include "serial/serial_port.h"
+#include "base/text.h"
 #include "tests/support/pty.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -349,6 +352,88 @@ TEST(SerialIo, UnpluggedDeviceMakesEveryCallReturnZero) {
     EXPECT_EQ(layer.serialIsOpen(0), 1) << "the number stays open until the caller closes it";
     layer.serialClose(0);
     EXPECT_EQ(layer.serialIsOpen(0), 0);
+}
+
+TEST(SerialOpen, OnlyTerminalsOpen) {
+    char pattern[] = "/tmp/parlotek-port-XXXXXX";
+    int file = mkstemp(pattern);
+    ASSERT_GE(file, 0);
+    close(file);
+    for (const char* path : {static_cast<const char*>(pattern), "/dev/null"}) {
+        SerialPortLayer layer;
+        EXPECT_EQ(open8N1(layer, 0, path), 0) << path;
+        EXPECT_EQ(layer.lastOpenError(), ENOTTY) << path;
+        EXPECT_EQ(layer.serialIsOpen(0), 0) << path;
+    }
+    struct stat info {};
+    ASSERT_EQ(stat(pattern, &info), 0);
+    EXPECT_EQ(info.st_size, 0) << "something was written into the file";
+    unlink(pattern);
+    EXPECT_EQ(openErrorText(ENOTTY), "kein serielles Gerät"_l9);
+    EXPECT_EQ(openErrorText(ENOENT), "Gerät nicht vorhanden"_l9);
+    EXPECT_EQ(openErrorText(EACCES), "Zugriff verweigert");
+    EXPECT_EQ(openErrorText(EWOULDBLOCK), "Gerät belegt (von einem anderen Programm geöffnet)"_l9);
+}
+
+TEST(SerialOpen, HeldExclusivelyAndGivenBackAsItWas) {
+    PtyPair pty;
+    // The device as another program left it: 1200 baud, line editing, echo.
+    int before = open(pty.slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(before, 0);
+    termios cooked{};
+    ASSERT_EQ(tcgetattr(before, &cooked), 0);
+    cooked.c_lflag |= ICANON | ECHO;
+    cfsetispeed(&cooked, B1200);
+    cfsetospeed(&cooked, B1200);
+    ASSERT_EQ(tcsetattr(before, TCSANOW, &cooked), 0);
+
+    SerialPortLayer layer;
+    ASSERT_GT(open8N1(layer, 0, pty.slavePath()), 0);
+    int exclusive = 0;
+    ASSERT_EQ(ioctl(before, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1) << "the terminal is not held exclusively";
+    termios t = pty.slaveAttributes();
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B9600));
+    EXPECT_FALSE(t.c_lflag & ICANON);
+
+    // Re-opening the same number on the same device works despite it.
+    ASSERT_GT(open8N1(layer, 0, pty.slavePath()), 0);
+
+    layer.serialClose(0);
+    ASSERT_EQ(ioctl(before, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    t = pty.slaveAttributes();
+    EXPECT_EQ(cfgetospeed(&t), speed_t(B1200)) << "the previous line settings were not restored";
+    EXPECT_TRUE(t.c_lflag & ICANON);
+    EXPECT_TRUE(t.c_lflag & ECHO);
+    close(before);
+}
+
+TEST(SerialIo, AGoneDeviceIsToldFromASilentOne) {
+    PtyPair pty;
+    SerialPortLayer layer;
+    ASSERT_GT(open8N1(layer, 0, pty.slavePath()), 0);
+    char buf[16];
+    // Silent: nothing to read, nothing wrong.
+    EXPECT_EQ(layer.serialRead(0, buf, sizeof buf), 0);
+    EXPECT_EQ(layer.serialAvailable(0), 0);
+    EXPECT_EQ(layer.serialLost(0), 0);
+    EXPECT_EQ(layer.serialLost(7), 0) << "a number that is not open";
+
+    // Gone: seen at once, before any read or write, and it stays so.
+    pty.unplug();
+    EXPECT_EQ(layer.serialLost(0), EIO);
+    EXPECT_EQ(layer.serialWrite(0, "*IDN?\r"), 0);
+    EXPECT_EQ(layer.serialLost(0), EIO);
+    layer.serialClose(0);
+    EXPECT_EQ(layer.serialLost(0), 0);
+
+    // A write that fails shows it as well.
+    PtyPair second;
+    ASSERT_GT(open8N1(layer, 1, second.slavePath()), 0);
+    second.unplug();
+    EXPECT_EQ(layer.serialWrite(1, "x"), 0);
+    EXPECT_NE(layer.serialLost(1), 0);
 }
 
 TEST(SerialPortLayer, InitAndDestructionCloseEveryPort) {

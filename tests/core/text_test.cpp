@@ -26,6 +26,34 @@ TEST(IntegerParse, SaturatesToThirtyTwoBits) {
     EXPECT_EQ(parseInt("99999999999"), 2147483647);
     EXPECT_EQ(parseInt("-99999999999"), -2147483647 - 1);
     EXPECT_EQ(parseInt("90000"), 90000);
+    // Far beyond 64 bits the value must not wrap round to a small or
+    // negative number (a .set file with a huge INMAXSIGNS was refused).
+    EXPECT_EQ(parseInt("99999999999999999999"), 2147483647);
+    EXPECT_EQ(parseInt("$FFFFFFFFFFFFFFFF"), 2147483647);
+    EXPECT_EQ(parseInt("$10000000000000000"), 2147483647);
+    EXPECT_EQ(parseInt("%" + std::string(200, '1')), 2147483647);
+    EXPECT_EQ(parseInt("-$FFFFFFFFFFFFFFFFFF"), -2147483647 - 1);
+}
+
+TEST(IntegerParse, SaturatesToSixtyFourBits) {
+    struct Case {
+        const char* text;
+        long long value;
+    } cases[] = {
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", INT64_MAX},
+        {"99999999999999999999", INT64_MAX},
+        {"$7FFFFFFFFFFFFFFF", INT64_MAX},
+        {"$FFFFFFFFFFFFFFFF", INT64_MAX},
+        {"$10000000000000000", INT64_MAX},
+        {"-9223372036854775807", -INT64_MAX},
+        // the text a division by zero leaves in a send string, read again
+        {"-9223372036854775808", INT64_MIN},
+        {"-9223372036854775809", INT64_MIN},
+        {"-$8000000000000000", INT64_MIN},
+        {"-99999999999999999999999", INT64_MIN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseInteger64(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(NumberForm, StandardFormAndReading) {

@@ -6,8 +6,8 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${PARLOTEK_BUILD_DIR:-$top/build}"
 
 build_packages=(cmake ninja-build g++ pkg-config libgtk2.0-dev libpng-dev zlib1g-dev
-                googletest libgtest-dev fonts-dejavu-core fonts-freefont-ttf)
-test_packages=(xvfb xauth xdotool imagemagick x11-apps xterm socat locales)
+                googletest libgtest-dev fonts-dejavu-core fonts-freefont-ttf libxlsxwriter-dev)
+test_packages=(xvfb xauth xdotool imagemagick x11-apps xterm socat locales python3 python3-openpyxl)
 
 install_missing() {
     local missing=() p

@@ -5,6 +5,7 @@
 #include "protocol/protocol_actions.h"
 #include "protocol/protocol_export.h"
 #include "protocol/protocol_routes.h"
+#include "protocol/sheet_output.h"
 
 #include <cerrno>
 #include <climits>
@@ -74,6 +75,7 @@ void autosaveTick(App& app) {
     if (!a.active) return;
     app.protocol.setFileField("Autosave now");
     rewriteFile(a.fileName, autosaveText(app));
+    saveSheet(app); // the workbook too, in the background
     app.protocol.setFileField(fileNameOf(a.fileName));
 }
 

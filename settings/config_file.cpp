@@ -90,6 +90,13 @@ AppConfig readConfig(PreferenceFile& f, const AppConfig& defaults) {
     p.tableColumnWidth = f.readString("ProtTblColW", p.tableColumnWidth);
     p.tableMaxRows = f.readString("ProtTblMaxRows", p.tableMaxRows);
     p.tableColumns = f.readString("ProtTblColNum", p.tableColumns);
+    p.sheetFormat = f.readInt("ProtXlsFormat", p.sheetFormat);
+    p.sheetContent = f.readInt("ProtXlsValueAs", p.sheetContent);
+    p.sheetAtCursor = f.readInt("ProtXlsAtCursor", p.sheetAtCursor);
+    p.sheetRow = f.readString("ProtXlsRow", p.sheetRow);
+    p.sheetColumn = f.readString("ProtXlsCol", p.sheetColumn);
+    p.sheetNewWorkbook = f.readInt("ProtXlsNewFile", p.sheetNewWorkbook);
+    p.sheetFile = f.readString("ProtXlsFile", p.sheetFile);
     return c;
 }
 
@@ -152,6 +159,19 @@ void writeConfig(PreferenceFile& f, const AppConfig& c) {
     f.writeString("ProtTblColW", p.tableColumnWidth);
     f.writeString("ProtTblMaxRows", p.tableMaxRows);
     f.writeString("ProtTblColNum", p.tableColumns);
+    const AppConfig::Protocol defaults;
+    if (p.asExcel == 1 || p.sheetFormat != defaults.sheetFormat || p.sheetContent != defaults.sheetContent ||
+        p.sheetAtCursor != defaults.sheetAtCursor || p.sheetRow != defaults.sheetRow ||
+        p.sheetColumn != defaults.sheetColumn || p.sheetNewWorkbook != defaults.sheetNewWorkbook ||
+        p.sheetFile != defaults.sheetFile) {
+        f.writeInt("ProtXlsFormat", p.sheetFormat);
+        f.writeInt("ProtXlsValueAs", p.sheetContent);
+        f.writeInt("ProtXlsAtCursor", p.sheetAtCursor);
+        f.writeString("ProtXlsRow", p.sheetRow);
+        f.writeString("ProtXlsCol", p.sheetColumn);
+        f.writeInt("ProtXlsNewFile", p.sheetNewWorkbook);
+        f.writeString("ProtXlsFile", p.sheetFile);
+    }
 
     f.selectSection("AUTOLOAD");
     const AppConfig::Autoload& l = c.autoload;
@@ -192,5 +212,12 @@ void applyOptionSections(SettingsModel& s, const AppConfig& c) {
     pp.columnWidth = p.tableColumnWidth;
     pp.maxRows = p.tableMaxRows;
     pp.columns = p.tableColumns;
+    chooseEntry(pp.sheetFormat, p.sheetFormat, SettingsModel::tableFormatEntries().size());
+    chooseEntry(pp.sheetContent, p.sheetContent, SettingsModel::sheetContentEntries().size());
+    pp.sheetAtCursor = isSet(p.sheetAtCursor);
+    pp.sheetRow = p.sheetRow;
+    pp.sheetColumn = p.sheetColumn;
+    pp.sheetNewWorkbook = isSet(p.sheetNewWorkbook);
+    pp.sheetFile = p.sheetFile;
 }
 } // namespace pk

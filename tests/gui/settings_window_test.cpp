@@ -133,10 +133,10 @@ TEST_F(SettingsGui, ProtocolOffShowsAusAndDisablesTheOptions) {
     settings();
     showPage(1);
     EXPECT_TRUE(sensitive("Protokoll-Liste"));
-    EXPECT_FALSE(sensitive("Excel (COM)"));
+    EXPECT_TRUE(sensitive("Tabellenkalkulation"));
     click(gadget("Protokollausgabe An"));
     EXPECT_FALSE(ticked("Protokollausgabe An"));
-    for (const char* option : {"Protokoll-Liste", "Protokolltabelle", "Excel (COM)"})
+    for (const char* option : {"Protokoll-Liste", "Protokolltabelle", "Tabellenkalkulation"})
         EXPECT_FALSE(sensitive(option)) << option;
     EXPECT_FALSE(sensitive(" Excelausgabe..."));
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <locale.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,7 +164,34 @@ double sheetSerialDate(const SheetTime& t) {
 
 // ---- the file -----------------------------------------------------------------
 
+namespace {
+
+// The library prints numbers with the C library's formatting, which
+// follows the locale: under a German locale 0.7 would become "0,7" in the
+// file, which no reader accepts. The numbers are printed in the "C"
+// locale, for this thread only, while the workbook is written.
+class CNumericLocale {
+public:
+    CNumericLocale() : c_(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))) {
+        if (c_) previous_ = uselocale(c_);
+    }
+    ~CNumericLocale() {
+        if (!c_) return;
+        uselocale(previous_);
+        freelocale(c_);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    locale_t c_;
+    locale_t previous_ = LC_GLOBAL_LOCALE;
+};
+
+} // namespace
+
 XlsxResult writeXlsx(const std::string& path, const Sheet& sheet) {
+    CNumericLocale numbers;
     XlsxResult result;
     const std::string directory = directoryOf(path);
     // A temporary file beside the target, so the rename stays on one file

@@ -48,9 +48,8 @@ ProtocolWindow::ProtocolWindow(App& app)
     fit_ = ui::imageButton("fit_columns", "Passt die Spaltenbreiten automatisch den akt. Inhalten an.", true);
     speedUp_ = ui::imageButton("speed_up", "Unter Linux nicht verfügbar"_l9);
     gtk_widget_set_sensitive(speedUp_, FALSE);
-    GtkWidget* workbook =
-        ui::imageButton("workbook", "Öffnet die Tabellen-Datei der Tabellenkalkulations-Ausgabe"_l9);
-    GtkWidget* options = ui::imageButton("list_options", "Zeitstempel, Hex-Trace und CSV-Format der Liste...");
+    workbook_ = ui::imageButton("workbook", "Öffnet die Tabellen-Datei der Tabellenkalkulations-Ausgabe"_l9);
+    options_ = ui::imageButton("list_options", "Zeitstempel, Hex-Trace und CSV-Format der Liste...");
     const struct {
         GtkWidget* button;
         const char* name;
@@ -60,8 +59,8 @@ ProtocolWindow::ProtocolWindow(App& app)
                  {clipboard_, "clipboard", ProtToolClipboard},
                  {fit_, "fit_columns", ProtToolFit},
                  {speedUp_, "speed_up", 0},
-                 {workbook, "workbook", ProtToolWorkbook},
-                 {options, "list_options", ProtToolOptions}};
+                 {workbook_, "workbook", ProtToolWorkbook},
+                 {options_, "list_options", ProtToolOptions}};
     int x = 4;
     for (const auto& t : tools) {
         gtk_widget_set_name(t.button, t.name);

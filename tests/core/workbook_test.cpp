@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -97,6 +98,20 @@ TEST(Xlsx, CellsReadBackAtTheirPlacesWithTheirKinds) {
     EXPECT_EQ(cells["A8"], "d\t2026-12-13 04:05:06.789");
     EXPECT_EQ(cells["A9"], "s\t+Infinity");
     EXPECT_EQ(cells.size(), 9u); // the sheet name and the eight cells, nothing else
+}
+
+TEST(Xlsx, NumbersDoNotFollowTheUsersLocale) {
+    // Decimal commas in the file would make it unreadable.
+    TempDir dir;
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    Sheet sheet;
+    sheet.setNumber(0, 0, 0.7);
+    XlsxResult result = writeXlsx(dir.path() + "de.xlsx", sheet);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    if (!german) GTEST_SKIP() << "no German locale here (the German test run has one)";
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(readXlsx(dir.path() + "de.xlsx")["A1"], "n\t0.7");
 }
 
 TEST(Xlsx, ControlCharactersFromADeviceDoNotSpoilTheFile) {

@@ -29,7 +29,8 @@ std::vector<ColumnInfo> listColumns(bool timestamps) {
         {"Pause", 50, Align::Right},
         {"Fehlercode / Steuerkommando:", 216, Align::Left},
     };
-    if (timestamps) columns.insert(columns.begin(), ColumnInfo{"Zeit", 150, Align::Left});
+    // The kind icon stands in front of the first column, here the time.
+    if (timestamps) columns.insert(columns.begin(), ColumnInfo{"Zeit", 155 + ListIconWidth, Align::Left});
     return columns;
 }
 

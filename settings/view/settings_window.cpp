@@ -457,7 +457,7 @@ GtkWidget* SettingsWindow::buildProtocolPage() {
     bindCheck("Neue Tabelle, oder", newWorkbook, [&p]() -> bool& { return p.sheetNewWorkbook; });
     GtkWidget* chooseFile = ui::imageButton("open", "Tabellen-Datei wählen"_l9);
     ui::place(xl, chooseFile, 6, 152, 26, 26);
-    addGadget("Excel Datei wählen", chooseFile);
+    addGadget("Excel Datei-Knopf", chooseFile);
     emitOnClick(chooseFile, SettingsChooseSheetFile);
     GtkWidget* sheetFile = ui::entry("");
     ui::place(xl, sheetFile, 36, 153, 214, 24);

@@ -170,7 +170,7 @@ TEST_F(SettingsGui, SpreadsheetFrameFollowsItsOption) {
     EXPECT_FALSE(sensitive("Excel Spalte:"));
     click(gadget("Neue Tabelle, oder"));
     EXPECT_TRUE(sensitive("Excel Datei:"));
-    EXPECT_TRUE(sensitive("Excel Datei wählen"));
+    EXPECT_TRUE(sensitive("Excel Datei-Knopf"));
 
     key(gadget("Spalten:"), GDK_Return);
     pumpUntil([&] { return app().state.sheetOutput; });

@@ -108,7 +108,6 @@ std::string protocolCsvText(const Protocol& p, int columns, CsvConvention conven
     }
     return csvText(rows, convention);
 }
-}
 
 std::string autosaveText(const Protocol& p, int columns) {
     if (p.tableLayout()) return gridText(p, columns, 0, 0, "\n");

@@ -1,6 +1,7 @@
 // The spreadsheet output as a protocol form, and the list options of the
 // protocol window (time stamps, hex trace, CSV), on a scripted front end.
 #include "base/files.h"
+#include "protocol/protocol_actions.h"
 #include "protocol/protocol_export.h"
 #include "protocol/protocol_routes.h"
 #include "protocol/sheet_output.h"

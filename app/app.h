@@ -15,6 +15,8 @@
 #include "lists/program_controls.h"
 #include "protocol/protocol.h"
 #include "run/prepare.h"
+#include "protocol/sheet_record.h"
+#include "protocol/time_stamp.h"
 #include "serial/port_access.h"
 #include "serial/serial_port.h"
 #include "settings/settings_model.h"
@@ -40,6 +42,12 @@ public:
     CommandList commandList;
     Program program;
     Protocol protocol; // the protocol window's list, in list or table layout
+    SheetRecord sheet;  // the spreadsheet output's workbook
+    TimeStamper stamper; // time stamps of list rows and workbook rows
+
+    // The bytes that go over a serial line (sent: true), for a trace on a
+    // console; the protocol window shows them as its hex trace rows.
+    std::function<void(bool sent, std::string_view bytes)> traceOutput;
 
     // Program window: toolbar and port display, and what its run controls call.
     ProgramControls programControls;

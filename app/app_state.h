@@ -68,6 +68,10 @@ struct AppState {
     LoopState loop;
 
     int protocolMode = ProtocolList;
+    // The spreadsheet output ("Tabellenkalkulation") is chosen: the outputs
+    // also go into a workbook, and protocolMode is the layout the protocol
+    // window shows them in (list or table, by the frame's "Format:").
+    bool sheetOutput = false;
     TableProtocol table;
     AutosaveState autosave;
 

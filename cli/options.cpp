@@ -27,6 +27,19 @@ const char* runnerHelpText() {
            "                       protocol)\n"
            "  --log FILE           writes the protocol at the end to FILE (replaced), in the\n"
            "                       protocol-file form of the layout in effect (ISO-8859-15)\n"
+           "  --xlsx FILE          spreadsheet output: every query, answer and Write value\n"
+           "                       also goes into the workbook FILE (replaced; \".xlsx\"\n"
+           "                       appended when missing), laid out as the configuration's\n"
+           "                       spreadsheet frame says (default: the answers as text,\n"
+           "                       one per row, from A1); written at the start, at every\n"
+           "                       autosave and at the end, each time whole\n"
+           "  --csv FILE           writes the protocol at the end to FILE as CSV (UTF-8):\n"
+           "                       \";\" between fields and \",\" as decimal mark\n"
+           "  --csv-international  CSV with \",\" between fields and \".\" as decimal mark\n"
+           "  --timestamps         list rows get the local time (with milliseconds) in a\n"
+           "                       first column\n"
+           "  --trace              writes every byte sent (\"> \") and received (\"< \") in\n"
+           "                       hexadecimal to standard error, control bytes named\n"
            "  --answer yes|no      how every MsgBox question is answered (default yes)\n"
            "  --help               shows this help\n"
            "  --version            shows the version\n"
@@ -87,8 +100,14 @@ int parseRunnerOptions(const std::vector<std::string>& arguments, RunnerOptions&
         }
         if (arg == "--demo") {
             options.ports.push_back({"", "", true});
+        } else if (arg == "--timestamps") {
+            options.timestamps = true;
+        } else if (arg == "--trace") {
+            options.trace = true;
+        } else if (arg == "--csv-international") {
+            options.csvInternational = true;
         } else if (arg == "--port" || arg == "--settings" || arg == "--config" || arg == "--log" ||
-                   arg == "--answer") {
+                   arg == "--answer" || arg == "--xlsx" || arg == "--csv") {
             if (!takeValue() || value.empty()) return usageError("option " + arg + " needs a value");
             if (arg == "--port") {
                 options.ports.push_back({value.find('/') == std::string::npos ? "/dev/" + value : value, "", false});
@@ -99,6 +118,10 @@ int parseRunnerOptions(const std::vector<std::string>& arguments, RunnerOptions&
                 options.configFile = value;
             } else if (arg == "--log") {
                 options.logFile = value;
+            } else if (arg == "--xlsx") {
+                options.xlsxFile = value;
+            } else if (arg == "--csv") {
+                options.csvFile = value;
             } else if (value == "yes" || value == "no") {
                 options.answerYes = value == "yes";
             } else {

@@ -9,7 +9,9 @@
 #include "lists/list_files.h"
 #include "lists/list_routes.h"
 #include "protocol/protocol_actions.h"
+#include "protocol/hex_trace.h"
 #include "protocol/protocol_export.h"
+#include "protocol/sheet_output.h"
 #include "run/run_engine.h"
 #include "serial/simulated_instrument.h"
 #include "settings/device_page.h"
@@ -111,6 +113,23 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
     if (configFile.empty() && g_file_test(app.state.places.configFile.c_str(), G_FILE_TEST_IS_REGULAR))
         configFile = app.state.places.configFile;
     if (!applyOptions(app, configFile)) return StatusUsageError;
+    if (!options.xlsxFile.empty()) {
+        // The spreadsheet output into the file named; the command line is
+        // the agreement to replace it.
+        ProtocolPage& page = app.settings.protocol;
+        page.protocolOn = true;
+        page.choice = ProtocolChoice::Excel;
+        page.sheetNewWorkbook = false;
+        page.sheetFile = options.xlsxFile;
+        app.sheet.confirmedPath = workbookPath(options.xlsxFile);
+        if (!applyProtocolPage(app)) return StatusUsageError;
+    }
+    app.protocol.setTimestamps(options.timestamps);
+    if (options.trace)
+        app.traceOutput = [](bool sent, std::string_view bytes) {
+            std::fprintf(stderr, "%s %s\n", sent ? ">" : "<", hexTrace(bytes).c_str());
+            std::fflush(stderr);
+        };
 
     // The ports, slot 0 first, assigned and opened as in the settings window.
     std::vector<std::unique_ptr<SimulatedInstrument>> instruments;
@@ -180,6 +199,18 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
 
     printer.finish();
     int status = received ? 128 + received : statusOf(*outcome);
+    app.sheet.writer.finish();
+    if (!options.xlsxFile.empty() && app.sheet.lastComplete != app.sheet.confirmedPath) {
+        complain("cannot write the workbook " + app.sheet.confirmedPath);
+        status = StatusUsageError;
+    }
+    if (!options.csvFile.empty()) {
+        if (int error = replaceFile(options.csvFile,
+                                    protocolCsvText(app, options.csvInternational ? CsvInternational : CsvGerman))) {
+            complain("cannot write the protocol to " + options.csvFile + ": " + g_strerror(error));
+            status = StatusUsageError;
+        }
+    }
     if (!options.logFile.empty()) {
         // On failure an older file of that name stays as it was.
         if (int error = replaceFile(options.logFile, protocolFileText(app))) {

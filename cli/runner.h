@@ -25,6 +25,11 @@ struct RunnerOptions {
     std::string program;    // PROGRAM.run
     std::string configFile; // --config
     std::string logFile;    // --log
+    std::string xlsxFile;   // --xlsx: the spreadsheet output into this workbook
+    std::string csvFile;    // --csv
+    bool csvInternational = false; // --csv-international
+    bool timestamps = false; // --timestamps
+    bool trace = false;      // --trace
     bool answerYes = true;  // --answer
 };
 

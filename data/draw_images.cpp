@@ -342,6 +342,36 @@ std::vector<Picture> pictures() {
         cairo_line_to(c, 13, 8);
         cairo_stroke(c);
     }});
+    // The workbook of the spreadsheet output: a sheet with a green grid.
+    p.push_back({"workbook", 16, 16, [](cairo_t* c) {
+        sheet(c);
+        rgb(c, 30, 130, 60);
+        cairo_rectangle(c, 5, 5, 7, 7.5);
+        cairo_fill(c);
+        rgb(c, 255, 255, 255);
+        cairo_set_line_width(c, 0.8);
+        for (int i = 1; i < 3; ++i) {
+            cairo_move_to(c, 5 + i * 7 / 3.0, 5);
+            cairo_line_to(c, 5 + i * 7 / 3.0, 12.5);
+            cairo_move_to(c, 5, 5 + i * 2.5);
+            cairo_line_to(c, 12, 5 + i * 2.5);
+        }
+        cairo_stroke(c);
+    }});
+    // The list options (time stamps, hex trace, CSV form): a clock face.
+    p.push_back({"list_options", 16, 16, [](cairo_t* c) {
+        cairo_arc(c, 8, 8, 6.5, 0, 2 * 3.14159265);
+        rgb(c, 255, 255, 255);
+        cairo_fill_preserve(c);
+        rgb(c, 60, 60, 70);
+        cairo_set_line_width(c, 1.2);
+        cairo_stroke(c);
+        cairo_move_to(c, 8, 8);
+        cairo_line_to(c, 8, 3.5);
+        cairo_move_to(c, 8, 8);
+        cairo_line_to(c, 11, 9.5);
+        cairo_stroke(c);
+    }});
     p.push_back({"speed_up", 16, 16, [](cairo_t* c) {
         rgb(c, 60, 60, 70);
         for (int i = 0; i < 2; ++i) {

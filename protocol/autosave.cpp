@@ -5,6 +5,7 @@
 #include "protocol/protocol_actions.h"
 #include "protocol/protocol_export.h"
 #include "protocol/protocol_routes.h"
+#include "protocol/sheet_output.h"
 
 #include <climits>
 
@@ -77,6 +78,7 @@ void autosaveTick(App& app) {
         return;
     }
     a.failing = false;
+    saveSheet(app); // the workbook too, in the background
     app.protocol.setFileField(fileNameOf(a.fileName));
 }
 

@@ -19,15 +19,26 @@ ProtocolIcon protocolIconForKind(int kind) {
 
 Protocol::Protocol() : ListModel(Selection::Single) { buildListLayout(); }
 
-void Protocol::buildListLayout() {
-    clear();
-    setColumns({
+namespace {
+
+std::vector<ColumnInfo> listColumns(bool timestamps) {
+    std::vector<ColumnInfo> columns{
         // 80 pixels for the label and room for the kind icon in front of it.
         {"COM-Port:", 80 + ListIconWidth, Align::Left},
         {"Senden / Empfangen", 220, Align::Left},
         {"Pause", 50, Align::Right},
         {"Fehlercode / Steuerkommando:", 216, Align::Left},
-    });
+    };
+    // The kind icon stands in front of the first column, here the time.
+    if (timestamps) columns.insert(columns.begin(), ColumnInfo{"Zeit", 155 + ListIconWidth, Align::Left});
+    return columns;
+}
+
+} // namespace
+
+void Protocol::buildListLayout() {
+    clear();
+    setColumns(listColumns(timestamps_));
     shadedRows_.clear();
     layout_ = ProtocolLayout::List;
     layoutChanged.emit();
@@ -76,6 +87,51 @@ void Protocol::removeProtocolRow(int row) {
     removeRow(row);
     for (int& count : shadedRows_)
         if (count > row) --count;
+}
+
+void Protocol::setTimestamps(bool on) {
+    if (timestamps_ == on) return;
+    timestamps_ = on;
+    if (layout_ == ProtocolLayout::List) {
+        // The rows stay; they gain an empty time or lose theirs.
+        struct Kept {
+            std::vector<std::string> cells;
+            int icon, data;
+        };
+        std::vector<Kept> kept;
+        for (int r = 0; r < rowCount(); ++r) {
+            std::vector<std::string> cells = rowCells(r);
+            cells.resize(on ? 4 : 5);
+            if (on) cells.insert(cells.begin(), std::string());
+            else cells.erase(cells.begin());
+            kept.push_back({std::move(cells), rowIcon(r), rowData(r)});
+        }
+        const int current = this->current();
+        clear();
+        setColumns(listColumns(on));
+        std::vector<std::vector<std::string>> rows;
+        for (Kept& k : kept) rows.push_back(std::move(k.cells));
+        appendRows(std::move(rows));
+        for (int r = 0; r < static_cast<int>(kept.size()); ++r) {
+            setRowIcon(r, kept[r].icon);
+            setRowData(r, kept[r].data);
+        }
+        if (current >= 0) setCurrent(current);
+        layoutChanged.emit();
+    }
+    optionsChanged.emit();
+}
+
+void Protocol::setHexTrace(bool on) {
+    if (hexTrace_ == on) return;
+    hexTrace_ = on;
+    optionsChanged.emit();
+}
+
+void Protocol::setCsvInternational(bool on) {
+    if (csvInternational_ == on) return;
+    csvInternational_ = on;
+    optionsChanged.emit();
 }
 
 void Protocol::setFileField(std::string text) {

@@ -80,6 +80,23 @@ public:
     bool clipboardPressed() const { return clipboardPressed_; }
     void setClipboardPressed(bool pressed);
 
+    // List layout options of the window. Time stamps: a first column
+    // "Zeit" with the local time of each row recorded while they are on.
+    // Hex trace: under each "Comnd:", "Query:" and "Return:" row the bytes
+    // that went over the line. CSV in the international form ("," and ".")
+    // instead of the German one (";" and ",").
+    bool timestamps() const { return timestamps_; }
+    void setTimestamps(bool on);
+    bool hexTrace() const { return hexTrace_; }
+    void setHexTrace(bool on);
+    bool csvInternational() const { return csvInternational_; }
+    void setCsvInternational(bool on);
+    // The model column of a list-layout column (shifted by the time column).
+    int listColumn(int column) const { return column + (timestamps_ && layout_ == ProtocolLayout::List ? 1 : 0); }
+    // Hex trace rows are marked, so texts for "the last row" skip them.
+    static constexpr int TraceRowData = 1;
+    bool isTraceRow(int row) const { return rowData(row) == TraceRowData; }
+
     // The limit indicator: the warning picture while the table's limits
     // have been exceeded.
     bool limitWarning() const { return limitWarning_; }
@@ -92,6 +109,7 @@ public:
     Signal<> fileFieldChanged;
     Signal<> clipboardButtonChanged;
     Signal<> limitIndicatorChanged;
+    Signal<> optionsChanged; // time stamps, hex trace, CSV form
     // The window is to show its clipboard menu, or its row menu for the
     // current row (protocol/protocol_routes.h).
     Signal<> clipboardMenuRequested;
@@ -103,6 +121,9 @@ private:
     std::string fileField_;
     bool clipboardPressed_ = false;
     bool limitWarning_ = false;
+    bool timestamps_ = false;
+    bool hexTrace_ = false;
+    bool csvInternational_ = false;
     // Per column of the table: the number of rows that existed when the
     // column was added after the layout had been set (their even rows are
     // shaded); 0 for the columns of the layout itself.

@@ -4,6 +4,7 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "protocol/protocol_output.h"
+#include "protocol/sheet_output.h"
 #include "protocol/table_protocol.h"
 
 namespace pk {
@@ -51,19 +52,24 @@ bool deleteProtocolRow(App& app) {
 void fitProtocolColumns(App& app) { app.protocol.fitColumns(); }
 
 bool saveProtocol(App& app) {
+    saveSheet(app); // the spreadsheet output's workbook, in the background
     if (app.protocol.empty()) return false;
     FileRequest request;
     request.mode = FileRequest::Mode::Save;
     request.owner = WindowId::ProtocolWindow;
     request.title = "Parlotek speichern: Log-Datei wählen"_l9;
-    request.filter = "Protokoll-Daten (*.log)|*.log";
+    request.filter = "Protokoll-Daten (*.log)|*.log|CSV-Datei (*.csv)|*.csv";
     request.start = app.state.logDir;
     std::string path = app.ui.chooseFile(request);
     if (path.empty()) return false;
-    path = withExtension(path, ".log");
+    // A name ending in ".csv" is saved as CSV, any other as a protocol file.
+    const bool csv = toLower(std::string_view(path).substr(path.size() >= 4 ? path.size() - 4 : 0)) == ".csv";
+    if (!csv) path = withExtension(path, ".log");
     if (!overwriteAllowed(confirmOverwrite(app.ui, WindowId::ProtocolWindow, path))) return false;
 
-    bool written = writeWholeFile(path, protocolFileText(app));
+    bool written = writeWholeFile(
+        path, csv ? protocolCsvText(app, app.protocol.csvInternational() ? CsvInternational : CsvGerman)
+                  : protocolFileText(app));
     if (written)
         app.protocol.setFileField(fileNameOf(path));
     else

@@ -33,6 +33,9 @@ void fitProtocolColumns(App& app);
 inline std::string protocolFileText(const App& app) {
     return protocolFileText(app.protocol, app.state.table.columnCount);
 }
+inline std::string protocolCsvText(const App& app, CsvConvention convention) {
+    return protocolCsvText(app.protocol, app.state.table.columnCount, convention);
+}
 inline std::string autosaveText(const App& app) {
     return autosaveText(app.protocol, app.state.table.columnCount);
 }
@@ -40,7 +43,9 @@ inline std::string clipboardText(const App& app, int entry) {
     return clipboardText(app.protocol, app.state.table.columnCount, entry);
 }
 
-// Save button and Ctrl+S: asks for a file and writes the protocol file.
+// Save button and Ctrl+S: asks for a file and writes the protocol file, or
+// CSV when the name ends in ".csv" (German or international form as the
+// window's option says). The spreadsheet output's workbook is written too.
 // Returns whether a file was written.
 bool saveProtocol(App& app);
 

@@ -26,10 +26,16 @@ std::string gridText(const Protocol& p, int columns, int firstRow, int firstColu
     return out;
 }
 
+// The list layout's header line; with time stamps "Zeit" comes first.
+std::string listHeaderText(const Protocol& p) {
+    return (p.timestamps() ? "Zeit\t" : "") + std::string(listHeader);
+}
+
 std::string listRowsText(const Protocol& p) {
     std::string out;
+    const int columns = p.listColumn(4); // the four columns, and the time in front of them
     for (int r = 0; r < p.rowCount(); ++r) {
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < columns; ++c) {
             if (c > 0) out += '\t';
             out += p.cell(r, c);
         }
@@ -47,14 +53,22 @@ std::string listClipboardText(const Protocol& p, int entry) {
     const bool withQueries = entry == ClipQueryStrings || entry == ClipQueryNumbers;
     const bool asNumbers = entry == ClipAnswerNumbers || entry == ClipQueryNumbers;
     std::string out;
+    const int labelColumn = p.listColumn(Protocol::ColLabel), textColumn = p.listColumn(Protocol::ColText);
+    bool lineOpen = false; // a query waits for its answer on the line
     for (int r = 0; r < p.rowCount(); ++r) {
-        const std::string label = p.cell(r, Protocol::ColLabel);
-        if (label == "Query:") {
-            if (withQueries) out += p.cell(r, Protocol::ColText) + '\t';
-        } else if (label == "Return:") {
-            std::string answer = p.cell(r, Protocol::ColText);
+        const std::string label = p.cell(r, labelColumn);
+        const bool query = label == "Query:" && withQueries;
+        if (!query && label != "Return:") continue;
+        // With time stamps every line starts with the time of its first row.
+        if (p.timestamps() && !lineOpen) out += p.cell(r, 0) + '\t';
+        if (query) {
+            out += p.cell(r, textColumn) + '\t';
+            lineOpen = true;
+        } else {
+            std::string answer = p.cell(r, textColumn);
             out += asNumbers ? formatNumber(clipboardNumber(answer)) : answer;
             out += "\r\n";
+            lineOpen = false;
         }
     }
     return out;
@@ -72,7 +86,27 @@ std::vector<std::string> clipboardMenu(ProtocolLayout layout) {
 
 std::string protocolFileText(const Protocol& p, int columns) {
     if (p.tableLayout()) return gridText(p, columns, 0, 0, "\n");
-    return std::string(listHeader) + listRowsText(p);
+    return listHeaderText(p) + listRowsText(p);
+}
+
+std::string protocolCsvText(const Protocol& p, int columns, CsvConvention convention) {
+    std::vector<std::vector<std::string>> rows;
+    if (p.tableLayout()) {
+        // The grid as the protocol file has it: row 0 and column 0 included.
+        for (int r = 0; r < p.rowCount(); ++r) {
+            std::vector<std::string>& row = rows.emplace_back();
+            for (int c = 0; c <= columns; ++c) row.push_back(p.cell(r, c));
+        }
+    } else {
+        const int listColumns = p.listColumn(4);
+        std::vector<std::string>& header = rows.emplace_back();
+        for (int c = 0; c < listColumns; ++c) header.push_back(p.column(c).header);
+        for (int r = 0; r < p.rowCount(); ++r) {
+            std::vector<std::string>& row = rows.emplace_back();
+            for (int c = 0; c < listColumns; ++c) row.push_back(p.cell(r, c));
+        }
+    }
+    return csvText(rows, convention);
 }
 
 std::string autosaveText(const Protocol& p, int columns) {

@@ -4,6 +4,7 @@
 // protocol mode in effect. Texts are Latin-9, fields separated by tabs.
 #pragma once
 
+#include "protocol/csv_file.h"
 #include "protocol/protocol.h"
 
 #include <string>
@@ -35,6 +36,9 @@ std::vector<std::string> clipboardMenu(ProtocolLayout layout);
 // layout with `columns` + 1 fields per line (`columns`: the table's data
 // column count); lines end with "\n".
 std::string protocolFileText(const Protocol& protocol, int columns);
+// The protocol as CSV (UTF-8): the list layout with its header line and its
+// columns (the time first when shown), the table layout as its grid.
+std::string protocolCsvText(const Protocol& protocol, int columns, CsvConvention convention);
 // The same without the header line of the list layout.
 std::string autosaveText(const Protocol& protocol, int columns);
 

@@ -1,5 +1,8 @@
 #include "protocol/protocol_output.h"
 
+#include "protocol/hex_trace.h"
+#include "protocol/table_protocol.h"
+
 #include <climits>
 
 namespace pk {
@@ -10,7 +13,9 @@ void addListRow(App& app, std::string_view text, int kind, std::string_view extr
     openProtocolWindows(app);
     Protocol& list = app.protocol;
     if (!text.empty()) {
-        std::string row(text);
+        std::string row;
+        if (list.timestamps()) row = TimeStamper::format(app.stamper.next()) + '\n';
+        row += text;
         row += '\n';
         row += protocolPauseText(app, kind);
         row += '\n';
@@ -22,8 +27,12 @@ void addListRow(App& app, std::string_view text, int kind, std::string_view extr
         return;
     }
     if (extra.empty() || list.empty()) return;
+    // The last row of the protocol proper: hex trace rows are skipped.
     int last = list.rowCount() - 1;
-    list.setCell(last, Protocol::ColInfo, list.cell(last, Protocol::ColInfo) + std::string(extra));
+    while (last > 0 && list.isTraceRow(last)) --last;
+    if (list.isTraceRow(last)) return;
+    const int info = list.listColumn(Protocol::ColInfo);
+    list.setCell(last, info, list.cell(last, info) + std::string(extra));
 }
 
 void setListLayout(App& app) {
@@ -69,6 +78,24 @@ void protocolOutput(App& app, std::string_view text, int kind, std::string_view 
     case ProtocolTable: tableOutput(app, text, kind); break;
     default: break;
     }
+}
+
+void protocolTrace(App& app, bool sent, std::string_view bytes) {
+    if (app.traceOutput) app.traceOutput(sent, bytes);
+    if (!app.protocol.hexTrace() || app.state.protocolMode != ProtocolList || app.state.currentSlot < 0 ||
+        app.state.quitRequested)
+        return;
+    openProtocolWindows(app);
+    Protocol& list = app.protocol;
+    if (list.tableLayout()) return;
+    std::string row;
+    if (list.timestamps()) row = TimeStamper::format(app.stamper.next()) + '\n';
+    row += sent ? "Hex >\n" : "Hex <\n";
+    row += hexTrace(bytes);
+    int index = list.addRow(row);
+    list.setRowData(index, Protocol::TraceRowData);
+    list.setCurrent(index);
+    list.scrollTo(index);
 }
 
 void setProtocolLayout(App& app, int mode) {

@@ -21,6 +21,11 @@ namespace pk {
 //  - Protocol off: nothing.
 void protocolOutput(App& app, std::string_view text, int kind, std::string_view extra = {});
 
+// Bytes that went over a serial line: to app.traceOutput, and as a hex
+// trace row ("Hex >" sent, "Hex <" received) in the list protocol while
+// the window's hex trace is on.
+void protocolTrace(App& app, bool sent, std::string_view bytes);
+
 // The pause shown with a list row of the given kind: while a program runs
 // the pause of the line being executed (answers: the device's "vor
 // Antwort:" delay); otherwise empty.

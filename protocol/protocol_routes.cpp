@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "protocol/protocol_actions.h"
 #include "protocol/protocol_export.h"
+#include "protocol/sheet_output.h"
 
 namespace pk {
 
@@ -19,6 +20,16 @@ std::vector<ProtocolMenuEntry> protocolClipboardMenu(const App& app) {
 std::vector<ProtocolMenuEntry> protocolRowMenu(const App& app) {
     const int row = app.protocol.current();
     return {{ProtMenuDeleteRow, "Zeile(n) löschen"_l9, row > 0}, {0, protocolRowMenuTitle(row), false}};
+}
+
+std::vector<ProtocolMenuEntry> protocolOptionsMenu(const App& app) {
+    const Protocol& p = app.protocol;
+    return {{0, "Listenoptionen...", false},
+            {ProtMenuTimestamps, p.timestamps() ? "Zeitstempel ausblenden" : "Zeitstempel einblenden", true},
+            {ProtMenuHexTrace, p.hexTrace() ? "Hex-Trace ausblenden" : "Hex-Trace einblenden", true},
+            {ProtMenuCsvForm,
+             p.csvInternational() ? "CSV deutsch speichern (; und ,)" : "CSV international speichern (, und .)",
+             true}};
 }
 
 void requestClipboardMenu(App& app) {
@@ -46,7 +57,12 @@ void installProtocolWindowRoutes(App& app) {
         .on(K::Menu, ProtKeyClipboard, [a](const Event&) { requestClipboardMenu(*a); })
         .on(K::Menu, ProtToolFit, [a](const Event&) { fitProtocolColumns(*a); })
         .on(K::Menu, ProtMenuDeleteRow, [a](const Event&) { deleteProtocolRow(*a); })
-        .on(K::Gadget, ProtGadgetList, Subtype::RightClick, [a](const Event&) { requestRowMenu(*a); });
+        .on(K::Gadget, ProtGadgetList, Subtype::RightClick, [a](const Event&) { requestRowMenu(*a); })
+        .on(K::Menu, ProtToolWorkbook, [a](const Event&) { openWorkbook(*a); })
+        .on(K::Menu, ProtMenuTimestamps, [a](const Event&) { a->protocol.setTimestamps(!a->protocol.timestamps()); })
+        .on(K::Menu, ProtMenuHexTrace, [a](const Event&) { a->protocol.setHexTrace(!a->protocol.hexTrace()); })
+        .on(K::Menu, ProtMenuCsvForm,
+            [a](const Event&) { a->protocol.setCsvInternational(!a->protocol.csvInternational()); });
     for (int item = ProtMenuClipboardFirst; item <= ProtMenuClipboardLast; ++item)
         t.on(K::Menu, item, [a, item](const Event&) { copyProtocol(*a, item - ProtMenuClipboardFirst + 1); });
 }

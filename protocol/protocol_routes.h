@@ -34,6 +34,13 @@ enum ProtocolWindowItem : int {
     ProtKeyClear,     // Ctrl+N
     ProtKeySave,      // Ctrl+S
     ProtKeyClipboard, // Ctrl+C
+    // toolbar: the spreadsheet output's workbook, the list options menu
+    ProtToolWorkbook,
+    ProtToolOptions,
+    // list options menu
+    ProtMenuTimestamps,
+    ProtMenuHexTrace,
+    ProtMenuCsvForm,
 };
 
 enum ProtocolGadget : int { ProtGadgetList = 1 };
@@ -52,6 +59,10 @@ std::vector<ProtocolMenuEntry> protocolClipboardMenu(const App& app);
 // The row menu for the current row: "Zeile(n) löschen" (disabled on the
 // first row, which cannot be removed) and the disabled "Zeile N".
 std::vector<ProtocolMenuEntry> protocolRowMenu(const App& app);
+
+// The list options menu: the disabled title, then time stamps, hex trace
+// and the CSV form, each entry naming what choosing it does.
+std::vector<ProtocolMenuEntry> protocolOptionsMenu(const App& app);
 
 // The clipboard button and Ctrl+C: the button shows pressed while the
 // clipboard menu is up.

@@ -36,6 +36,7 @@ char answerEndCharacter(std::string_view inTerminator);
 struct Answer {
     std::string text;
     int repeats = 0; // empty polls that were followed by a wait and a new poll
+    std::string bytes; // everything read, the terminator included
 };
 
 // Reads one answer from the slot's port: byte by byte while bytes are

@@ -4,6 +4,7 @@
 #include "lists/command_kind.h"
 #include "lists/list_routes.h"
 #include "protocol/autosave.h"
+#include "protocol/sheet_output.h"
 #include "protocol/protocol_actions.h"
 #include "protocol/protocol_output.h"
 #include "run/exchange.h"
@@ -125,6 +126,7 @@ void endRun(App& app) {
     setRunControls(app, false);
     autosaveTick(app);
     autosaveStop(app);
+    sheetRunEnds(app);
     app.runEnded.emit(outcome);
 }
 
@@ -150,6 +152,7 @@ bool checkProgram(App& app, int lastIndex) {
     c.stopEnabled = true;
     c.notify();
     autosaveStart(app);
+    sheetRunStarts(app);
     app.program.scrollTo(0);
     return true;
 }
@@ -447,10 +450,17 @@ bool executeLine(App& app, int slot, int kind, std::string_view sendString) {
         if (has("WRITE ")) {
             std::string send = prepareCurrentLine(app);
             std::string value = send.size() > 6 ? send.substr(6) : std::string();
+            const TableProtocol& t = app.state.table;
+            const int row = t.cursorRow, column = t.cursorColumn;
+            const bool table = app.state.protocolMode == ProtocolTable;
             if (controlRowsWanted(app))
                 protocolOutput(app, "Write\n\n\n" + value, KindWrite);
-            else if (app.state.protocolMode == ProtocolTable)
+            else if (table)
                 protocolOutput(app, value, KindWrite);
+            // The spreadsheet output takes every written value, where the
+            // table put it (a value the table dropped is dropped there too).
+            if (app.state.sheetOutput && !(table && (t.columnOutOfRange || t.rowOutOfRange)))
+                sheetOutput(app, SheetEvent::Kind::Write, value, row, column);
         }
         break;
     case KindSetDTR:

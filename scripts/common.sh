@@ -6,8 +6,8 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${PARLOTEK_BUILD_DIR:-$top/build}"
 
 build_packages=(cmake ninja-build g++ pkg-config libgtk2.0-dev libpng-dev zlib1g-dev
-                googletest libgtest-dev fonts-dejavu-core fonts-freefont-ttf weasyprint)
-test_packages=(xvfb xauth xdotool imagemagick x11-apps xterm socat locales python3
+                googletest libgtest-dev fonts-dejavu-core fonts-freefont-ttf weasyprint libxlsxwriter-dev)
+test_packages=(xvfb xauth xdotool imagemagick x11-apps xterm socat locales python3 python3-openpyxl
                dpkg-dev file lintian desktop-file-utils appstream shared-mime-info poppler-utils man-db)
 # The fuzz targets and the sanitizer build (scripts/fuzz-and-sanitize).
 check_packages=(clang-16 libclang-rt-16-dev llvm-16)

@@ -34,8 +34,20 @@ void writePlace(PreferenceFile& f, const std::string& prefix, const WindowPlace&
     f.writeInt(prefix + "H", place.height);
 }
 
+// The spreadsheet frame's keys appear only once it is used, so a file
+// without it stays as it always was.
+bool sheetKeysWritten(const AppConfig& c) {
+    const AppConfig::Protocol& p = c.protocol;
+    const AppConfig::Protocol defaults;
+    return p.asExcel == 1 || p.sheetFormat != defaults.sheetFormat || p.sheetContent != defaults.sheetContent ||
+           p.sheetAtCursor != defaults.sheetAtCursor || p.sheetRow != defaults.sheetRow ||
+           p.sheetColumn != defaults.sheetColumn || p.sheetNewWorkbook != defaults.sheetNewWorkbook ||
+           p.sheetFile != defaults.sheetFile;
+}
+
 // One key of the file, or for a window place the prefix of its four keys
-// (X, Y, W, H). `readBack` is false for keys that are written only.
+// (X, Y, W, H). `readBack` is false for keys that are written only;
+// `writtenIf`, when set, decides whether the key is written at all.
 using IntField = int& (*)(AppConfig&);
 using TextField = std::string& (*)(AppConfig&);
 using PlaceField = WindowPlace& (*)(AppConfig&);
@@ -44,6 +56,7 @@ struct Key {
     const char* name;
     std::variant<IntField, TextField, PlaceField> field;
     bool readBack = true;
+    bool (*writtenIf)(const AppConfig&) = nullptr;
 };
 
 // Every key in the order the file is written.
@@ -96,6 +109,19 @@ const Key keys[] = {
     {"PROTOKOLL", "ProtTblColW", [](AppConfig& c) -> std::string& { return c.protocol.tableColumnWidth; }},
     {"PROTOKOLL", "ProtTblMaxRows", [](AppConfig& c) -> std::string& { return c.protocol.tableMaxRows; }},
     {"PROTOKOLL", "ProtTblColNum", [](AppConfig& c) -> std::string& { return c.protocol.tableColumns; }},
+    {"PROTOKOLL", "ProtXlsFormat", [](AppConfig& c) -> int& { return c.protocol.sheetFormat; }, true, sheetKeysWritten},
+    {"PROTOKOLL", "ProtXlsValueAs", [](AppConfig& c) -> int& { return c.protocol.sheetContent; }, true,
+     sheetKeysWritten},
+    {"PROTOKOLL", "ProtXlsAtCursor", [](AppConfig& c) -> int& { return c.protocol.sheetAtCursor; }, true,
+     sheetKeysWritten},
+    {"PROTOKOLL", "ProtXlsRow", [](AppConfig& c) -> std::string& { return c.protocol.sheetRow; }, true,
+     sheetKeysWritten},
+    {"PROTOKOLL", "ProtXlsCol", [](AppConfig& c) -> std::string& { return c.protocol.sheetColumn; }, true,
+     sheetKeysWritten},
+    {"PROTOKOLL", "ProtXlsNewFile", [](AppConfig& c) -> int& { return c.protocol.sheetNewWorkbook; }, true,
+     sheetKeysWritten},
+    {"PROTOKOLL", "ProtXlsFile", [](AppConfig& c) -> std::string& { return c.protocol.sheetFile; }, true,
+     sheetKeysWritten},
 
     {"AUTOLOAD", "AutoSettingLoadOn", [](AppConfig& c) -> int& { return c.autoload.port0On; }, false},
     {"AUTOLOAD", "Port0File", [](AppConfig& c) -> std::string& { return c.autoload.port0File; }, false},
@@ -139,6 +165,7 @@ void writeConfig(PreferenceFile& f, const AppConfig& config) {
     c.windows.main.x = std::max(c.windows.main.x, 4);
     std::string_view section;
     for (const Key& key : keys) {
+        if (key.writtenIf && !key.writtenIf(c)) continue;
         // Selecting a section starts it anew in a file being written.
         if (key.section != section) f.selectSection(section = key.section);
         if (auto* field = std::get_if<IntField>(&key.field))
@@ -179,5 +206,12 @@ void applyOptionSections(SettingsModel& s, const AppConfig& c) {
     pp.columnWidth = p.tableColumnWidth;
     pp.maxRows = p.tableMaxRows;
     pp.columns = p.tableColumns;
+    chooseEntry(pp.sheetFormat, p.sheetFormat, SettingsModel::tableFormatEntries().size());
+    chooseEntry(pp.sheetContent, p.sheetContent, SettingsModel::sheetContentEntries().size());
+    pp.sheetAtCursor = isSet(p.sheetAtCursor);
+    pp.sheetRow = p.sheetRow;
+    pp.sheetColumn = p.sheetColumn;
+    pp.sheetNewWorkbook = isSet(p.sheetNewWorkbook);
+    pp.sheetFile = p.sheetFile;
 }
 } // namespace pk

@@ -75,6 +75,15 @@ struct AppConfig {
         std::string tableColumnWidth = "60";
         std::string tableMaxRows = "4096";
         std::string tableColumns = "2";
+        // The frame " Excelausgabe..."; written only while the spreadsheet
+        // output is chosen or the frame differs from its defaults.
+        int sheetFormat = 0;
+        int sheetContent = 2;
+        int sheetAtCursor = 0;
+        std::string sheetRow = "1";
+        std::string sheetColumn = "1";
+        int sheetNewWorkbook = 1;
+        std::string sheetFile;
         bool operator==(const Protocol&) const = default;
     } protocol;
 

@@ -82,13 +82,17 @@ bool applyProtocolPage(App& app) {
 
     if (!page.protocolOn) {
         s.protocolMode = ProtocolOff;
+        s.sheetOutput = false;
         app.settings.device.protocolType = "AUS";
         app.settings.notify();
         return true;
     }
 
-    const bool table = page.choice == ProtocolChoice::Table;
+    // The spreadsheet output shows its outputs in the layout of its "Format:".
+    const bool sheet = page.choice == ProtocolChoice::Excel;
+    const bool table = sheet ? page.sheetFormat == 1 : page.choice == ProtocolChoice::Table;
     const int mode = table ? ProtocolTable : ProtocolList;
+    s.sheetOutput = sheet;
     const bool changed = mode != s.protocolMode;
     s.protocolMode = mode;
     TableProtocol& t = s.table;
@@ -96,7 +100,7 @@ bool applyProtocolPage(App& app) {
     t.columnWidth = std::max(10, parseInt(page.columnWidth));
     t.maxColumns = std::max(1, parseInt(page.maxColumns));
     t.maxRows = std::max(1, parseInt(page.maxRows));
-    app.settings.device.protocolType = table ? "Protokolltabelle" : "Protokoll-Liste";
+    app.settings.device.protocolType = sheet ? "Tabellenkalkulation" : table ? "Protokolltabelle" : "Protokoll-Liste";
     app.settings.notify();
 
     if (!app.ui.windowExists(WindowId::ProtocolWindow)) {

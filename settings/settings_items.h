@@ -27,6 +27,8 @@ enum SettingsItem : int {
     SettingsChooseCommandFile,   // "..." of "Kommandoliste"
     SettingsChooseProgramFile,   // "..." of "Programm"
     SettingsPageChanged,         // another page was chosen
+    SettingsProtocolSheet,       // "Tabellenkalkulation" clicked
+    SettingsChooseSheetFile,     // the image button of " Excelausgabe..."
     // the 16 port index labels: SettingsPortLabel + index
     SettingsPortLabel = 100,
     // shortcuts

@@ -56,4 +56,11 @@ const std::vector<std::string>& SettingsModel::tableFormatEntries() {
     return e;
 }
 
+const std::vector<std::string>& SettingsModel::sheetContentEntries() {
+    static const std::vector<std::string> e{"Abfrage + Antwort als Text (2-spaltig)",
+                                            "Abfrage + Antwort als Wert (2-spaltig)", "Antwort als Text (1-spaltig)",
+                                            "Antwort als Wert (1-spaltig)"};
+    return e;
+}
+
 } // namespace pk

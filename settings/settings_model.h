@@ -76,8 +76,16 @@ struct ProtocolPage {
     std::string maxRows = "4096";        // "max. Zeilen:"
     std::string columns = "2";           // "Spalten:"
     std::string columnWidth = "60";      // "Spaltenbreite:"
+    // The frame " Excelausgabe..." (the spreadsheet output).
+    int sheetFormat = 0;                 // "Format:" 0 "Liste (Auto-LF)", 1 "Tabelle (mit CellPos)"
+    int sheetContent = 2;                // "Inhalt:" 0..3, the third ("Antwort als Text (1-spaltig)") chosen
+    bool sheetAtCursor = false;          // "akt. Cursorposition"
+    std::string sheetRow = "1";          // "Zeile:"
+    std::string sheetColumn = "1";       // "Spalte:"
+    bool sheetNewWorkbook = true;        // "Neue Tabelle, oder"
+    std::string sheetFile;               // the file field: the chosen workbook
     // Enabled states set when the page is validated.
-    bool optionsEnabled = true;          // "Protokoll-Liste", "Protokolltabelle"
+    bool optionsEnabled = true;          // "Tabellenkalkulation", "Protokoll-Liste", "Protokolltabelle"
 };
 
 // Page "Applikation".
@@ -128,6 +136,9 @@ public:
     bool autosaveToTempEnabled() const { return tempDirKnown && protocol.autosaveOn; }
     bool commandFileEnabled() const { return application.autoLoadCommands; }
     bool programFileEnabled() const { return application.autoLoadProgram; }
+    bool sheetStartFieldsEnabled() const { return !protocol.sheetAtCursor; }
+    bool sheetFileEnabled() const { return !protocol.sheetNewWorkbook; }
+    static const std::vector<std::string>& sheetContentEntries();
 
     // The window (and anything else that shows options) listens here.
     Signal<> changed;

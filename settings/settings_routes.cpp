@@ -1,5 +1,7 @@
 #include "settings/settings_routes.h"
 
+#include "protocol/sheet_output.h"
+
 #include "base/text.h"
 #include "run/interactive.h"
 #include "serial/device_settings_actions.h"
@@ -85,7 +87,8 @@ void installSettingsRoutes(App& app) {
     }
     // page "Protokoll"
     t.on(K::Gadget, SettingsApplyProtocol, [a](const Event&) { applyProtocolPage(*a); });
-    for (int item : {SettingsProtocolOn, SettingsProtocolList, SettingsProtocolTable})
+    t.on(K::Gadget, SettingsChooseSheetFile, [a](const Event&) { chooseWorkbookFile(*a); });
+    for (int item : {SettingsProtocolOn, SettingsProtocolList, SettingsProtocolTable, SettingsProtocolSheet})
         t.on(K::Gadget, item, [a](const Event&) { validateProtocolPage(*a); });
     t.on(K::Gadget, SettingsAutosave, refresh);
     // page "Applikation" ("Infofenster automatisch öffnen" is written by the

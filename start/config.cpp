@@ -94,6 +94,13 @@ AppConfig currentConfig(const App& app) {
     p.tableColumnWidth = pp.columnWidth;
     p.tableMaxRows = pp.maxRows;
     p.tableColumns = pp.columns;
+    p.sheetFormat = pp.sheetFormat;
+    p.sheetContent = pp.sheetContent;
+    p.sheetAtCursor = pp.sheetAtCursor;
+    p.sheetRow = pp.sheetRow;
+    p.sheetColumn = pp.sheetColumn;
+    p.sheetNewWorkbook = pp.sheetNewWorkbook;
+    p.sheetFile = pp.sheetFile;
 
     AppConfig::Autoload& l = c.autoload;
     l.port0On = ap.autoLoadPort0;

@@ -178,15 +178,18 @@ std::string GtkFrontend::chooseFile(const FileRequest& request) {
         GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, save ? GTK_STOCK_SAVE : GTK_STOCK_OPEN, GTK_RESPONSE_ACCEPT, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
 
+    // "name|pattern", possibly several pairs: "name|pattern|name|pattern".
     std::string pattern;
     if (!request.filter.empty()) {
-        auto bar = request.filter.find('|');
-        std::string name = bar == std::string::npos ? request.filter : request.filter.substr(0, bar);
-        pattern = bar == std::string::npos ? request.filter : request.filter.substr(bar + 1);
-        GtkFileFilter* filter = gtk_file_filter_new();
-        gtk_file_filter_set_name(filter, toUtf8(name).c_str());
-        gtk_file_filter_add_pattern(filter, pattern.c_str());
-        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
+        std::vector<std::string> parts = split(request.filter, "|");
+        if (parts.size() == 1) parts.push_back(parts.front());
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+            if (pattern.empty()) pattern = parts[i + 1];
+            GtkFileFilter* filter = gtk_file_filter_new();
+            gtk_file_filter_set_name(filter, toUtf8(parts[i]).c_str());
+            gtk_file_filter_add_pattern(filter, parts[i + 1].c_str());
+            gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
+        }
     }
     std::string folder = directoryOf(request.start);
     std::string name = fileNameOf(request.start);

@@ -48,6 +48,8 @@ ProtocolWindow::ProtocolWindow(App& app)
     fit_ = ui::imageButton("fit_columns", "Passt die Spaltenbreiten automatisch den akt. Inhalten an.", true);
     speedUp_ = ui::imageButton("speed_up", "Unter Linux nicht verfügbar"_l9);
     gtk_widget_set_sensitive(speedUp_, FALSE);
+    workbook_ = ui::imageButton("workbook", "Öffnet die Tabellen-Datei der Tabellenkalkulations-Ausgabe"_l9);
+    options_ = ui::imageButton("list_options", "Zeitstempel, Hex-Trace und CSV-Format der Liste...");
     const struct {
         GtkWidget* button;
         const char* name;
@@ -56,7 +58,9 @@ ProtocolWindow::ProtocolWindow(App& app)
                  {save_, "save", ProtToolSave},
                  {clipboard_, "clipboard", ProtToolClipboard},
                  {fit_, "fit_columns", ProtToolFit},
-                 {speedUp_, "speed_up", 0}};
+                 {speedUp_, "speed_up", 0},
+                 {workbook_, "workbook", ProtToolWorkbook},
+                 {options_, "list_options", ProtToolOptions}};
     int x = 4;
     for (const auto& t : tools) {
         gtk_widget_set_name(t.button, t.name);
@@ -66,6 +70,10 @@ ProtocolWindow::ProtocolWindow(App& app)
         if (t.item == 0) continue;
         int item = t.item;
         ui::onClicked(t.button, [this, item] {
+            if (item == ProtToolOptions) {
+                showMenu(protocolOptionsMenu(app_), false);
+                return;
+            }
             emit(EventKind::Menu, item);
             // Toggle look only: the clipboard button shows what the model
             // says, the fit button springs back at once.
@@ -78,7 +86,7 @@ ProtocolWindow::ProtocolWindow(App& app)
     gtk_widget_set_name(indicator_, "limit_indicator");
     ui::setTooltip(indicator_,
                    "Tabellen-Rera: Tabellengrenzen wurden überschritten - CellPos-Parameter prüfen!"_l9);
-    ui::place(fixed_, indicator_, x + 8, toolY + (toolSize - 16) / 2, 16, 16);
+    ui::place(fixed_, indicator_, x + 6, toolY + (toolSize - 16) / 2, 16, 16);
 
     fileLabel_ = ui::label("Datei:");
     fileField_ = ui::entry(app.protocol.fileField(), false);

@@ -27,6 +27,8 @@ class ProtocolWindow : public ui::WindowView {
     GtkWidget* clipboardButton() const { return clipboard_; }
     GtkWidget* fitButton() const { return fit_; }
     GtkWidget* speedUpButton() const { return speedUp_; }
+    GtkWidget* workbookButton() const { return workbook_; }
+    GtkWidget* optionsButton() const { return options_; }
     GtkWidget* limitIndicator() const { return indicator_; }
     GtkWidget* fileLabel() const { return fileLabel_; }
     GtkWidget* fileField() const { return fileField_; }
@@ -45,6 +47,8 @@ private:
     GtkWidget* clipboard_;
     GtkWidget* fit_;
     GtkWidget* speedUp_;
+    GtkWidget* workbook_ = nullptr;
+    GtkWidget* options_ = nullptr;
     GtkWidget* indicator_;
     GtkWidget* fileLabel_;
     GtkWidget* fileField_;

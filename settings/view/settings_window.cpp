@@ -340,7 +340,8 @@ GtkWidget* SettingsWindow::buildProtocolPage() {
     ui::place(as, on, 6, 2);
     bindCheck("Protokollausgabe An", on, [&p]() -> bool& { return p.protocolOn; }, SettingsProtocolOn);
     GtkWidget* debug = gtk_radio_button_new_with_label(nullptr, "Debugausgabe");
-    GtkWidget* excel = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(debug), "Excel (COM)");
+    GtkWidget* excel = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(debug), "Tabellenkalkulation");
+    ui::setTooltip(excel, "Messwerte zusätzlich in eine Tabellen-Datei (*.xlsx) schreiben, siehe 'Excelausgabe'"_l9);
     GtkWidget* list = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(debug), "Protokoll-Liste");
     GtkWidget* table = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(debug), "Protokolltabelle");
     ui::setTooltip(list, "automatisches Protokoll in Listenform mit umfangreichen Ausgaben");
@@ -350,16 +351,15 @@ GtkWidget* SettingsWindow::buildProtocolPage() {
     ui::place(as, list, 24, 72);
     ui::place(as, table, 24, 94);
     addGadget("Debugausgabe", debug);
-    addGadget("Excel (COM)", excel);
+    addGadget("Tabellenkalkulation", excel);
     addGadget("Protokoll-Liste", list);
     addGadget("Protokolltabelle", table);
-    gtk_widget_set_sensitive(excel, FALSE);
     struct Option {
         GtkWidget* radio;
         ProtocolChoice choice;
         int item;
     };
-    for (Option o : {Option{excel, ProtocolChoice::Excel, 0}, Option{list, ProtocolChoice::List, SettingsProtocolList},
+    for (Option o : {Option{excel, ProtocolChoice::Excel, SettingsProtocolSheet}, Option{list, ProtocolChoice::List, SettingsProtocolList},
                      Option{table, ProtocolChoice::Table, SettingsProtocolTable}}) {
         ui::onToggled(o.radio, [this, o] {
             if (refreshing_ || !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(o.radio))) return;
@@ -371,6 +371,7 @@ GtkWidget* SettingsWindow::buildProtocolPage() {
             ui::setActiveQuietly(o.radio, app_.settings.protocol.choice == o.choice);
         });
     }
+    bindEnabled(excel, [&p] { return p.optionsEnabled; });
     bindEnabled(list, [&p] { return p.optionsEnabled; });
     bindEnabled(table, [&p] { return p.optionsEnabled; });
 
@@ -421,29 +422,48 @@ GtkWidget* SettingsWindow::buildProtocolPage() {
         y += 27;
     }
 
-    // Excel output has no function on this platform: shown, but disabled.
+    // The spreadsheet output ("Tabellenkalkulation"): enabled while it is chosen.
     GtkWidget* excelFrame = ui::frame(" Excelausgabe...");
     ui::place(page, excelFrame, 5, 184, 265, 238);
     GtkWidget* xl = gtk_fixed_new();
     gtk_container_add(GTK_CONTAINER(excelFrame), xl);
-    caption(xl, "Startzelle:", 6, 2);
-    ui::place(xl, ui::entry("A1"), 80, 2, 60, 24);
-    caption(xl, "Format:", 6, 30);
-    ui::place(xl, ui::comboBox(SettingsModel::tableFormatEntries(), 0), 62, 30, 190, 26);
-    caption(xl, "Inhalt:", 6, 60);
-    ui::place(xl,
-              ui::comboBox({"Abfrage + Antwort als Text (2-spaltig)", "Abfrage + Antwort als Wert (2-spaltig)",
-                            "Antwort als Text (1-spaltig)", "Antwort als Wert (1-spaltig)"},
-                           2),
-              62, 60, 190, 26);
-    ui::place(xl, ui::checkBox("akt. Cursorposition", false), 6, 92);
-    caption(xl, "Zeile:", 6, 118);
-    ui::place(xl, ui::entry("1"), 60, 118, 40, 24);
-    caption(xl, "Spalte:", 110, 118);
-    ui::place(xl, ui::entry("1"), 165, 118, 40, 24);
-    ui::place(xl, ui::checkBox("Neue Tabelle, oder", true), 6, 148);
-    ui::place(xl, ui::imageButton("open", ""), 6, 176, 26, 26);
-    ui::place(xl, ui::entry(""), 36, 177, 214, 24);
+    caption(xl, "Format:", 6, 2);
+    GtkWidget* sheetFormat = ui::comboBox(SettingsModel::tableFormatEntries(), 0);
+    ui::place(xl, sheetFormat, 62, 2, 190, 26);
+    bindChoice("Excel Format:", sheetFormat, [&p]() -> int& { return p.sheetFormat; });
+    caption(xl, "Inhalt:", 6, 32);
+    GtkWidget* sheetContent = ui::comboBox(SettingsModel::sheetContentEntries(), 2,
+                                          "Als Wert: Zahl wie im Tabellenprotokoll gelesen (Werte-Inhalt)");
+    ui::place(xl, sheetContent, 62, 32, 190, 26);
+    bindChoice("Excel Inhalt:", sheetContent, [&p]() -> int& { return p.sheetContent; });
+    caption(xl, "Startzelle:", 6, 64);
+    GtkWidget* atCursor = ui::checkBox("akt. Cursorposition", false,
+                                      "Setzt die Ausgabe unter der letzten Zeile der Tabellen-Datei fort");
+    ui::place(xl, atCursor, 80, 62);
+    bindCheck("akt. Cursorposition", atCursor, [&p]() -> bool& { return p.sheetAtCursor; });
+    caption(xl, "Zeile:", 6, 92);
+    GtkWidget* sheetRow = ui::numberEntry("");
+    ui::place(xl, sheetRow, 60, 90, 60, 24);
+    bindText("Excel Zeile:", sheetRow, [&p]() -> std::string& { return p.sheetRow; });
+    caption(xl, "Spalte:", 130, 92);
+    GtkWidget* sheetColumn = ui::numberEntry("");
+    ui::place(xl, sheetColumn, 185, 90, 60, 24);
+    bindText("Excel Spalte:", sheetColumn, [&p]() -> std::string& { return p.sheetColumn; });
+    bindEnabled(sheetRow, [&m] { return m.sheetStartFieldsEnabled(); });
+    bindEnabled(sheetColumn, [&m] { return m.sheetStartFieldsEnabled(); });
+    GtkWidget* newWorkbook = ui::checkBox("Neue Tabelle, oder", true,
+                                         "Jeder Programmlauf schreibt eine neue Tabellen-Datei ins Log-Verzeichnis");
+    ui::place(xl, newWorkbook, 6, 124);
+    bindCheck("Neue Tabelle, oder", newWorkbook, [&p]() -> bool& { return p.sheetNewWorkbook; });
+    GtkWidget* chooseFile = ui::imageButton("open", "Tabellen-Datei wählen"_l9);
+    ui::place(xl, chooseFile, 6, 152, 26, 26);
+    addGadget("Excel Datei-Knopf", chooseFile);
+    emitOnClick(chooseFile, SettingsChooseSheetFile);
+    GtkWidget* sheetFile = ui::entry("");
+    ui::place(xl, sheetFile, 36, 153, 214, 24);
+    bindText("Excel Datei:", sheetFile, [&p]() -> std::string& { return p.sheetFile; });
+    bindEnabled(chooseFile, [&m] { return m.sheetFileEnabled(); });
+    bindEnabled(sheetFile, [&m] { return m.sheetFileEnabled(); });
     addGadget(" Excelausgabe...", excelFrame);
     bindEnabled(excelFrame, [&p] { return p.choice == ProtocolChoice::Excel; });
     return page;

@@ -123,7 +123,7 @@ TEST_F(ProtocolExport, SaveAsksForANameAndRemembersTheDirectory) {
     EXPECT_FALSE(saveProtocol(app)) << "dialog cancelled";
     ASSERT_EQ(ui.fileRequests.size(), 1u);
     EXPECT_EQ(ui.fileRequests[0].title, "Parlotek speichern: Log-Datei wählen"_l9);
-    EXPECT_EQ(ui.fileRequests[0].filter, "Protokoll-Daten (*.log)|*.log");
+    EXPECT_EQ(ui.fileRequests[0].filter, "Protokoll-Daten (*.log)|*.log|CSV-Datei (*.csv)|*.csv");
     EXPECT_EQ(ui.fileRequests[0].start, "/nowhere/");
     EXPECT_EQ(ui.fileRequests[0].mode, FileRequest::Mode::Save);
 

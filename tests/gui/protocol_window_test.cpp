@@ -510,5 +510,34 @@ TEST_F(ProtocolGui, ResizingKeepsTheListMarginsAndTheFileFieldAtTheRightEdge) {
     }
 }
 
+TEST_F(ProtocolGui, ListOptionsMenuShowsTimeStampsAndTheHexTrace) {
+    recordListRun();
+    gtk_button_clicked(GTK_BUTTON(window().optionsButton()));
+    pump();
+    GtkWidget* menu = shownMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menuItems(menu), (std::vector<MenuItemState>{{"Listenoptionen...", false},
+                                                           {"Zeitstempel einblenden", true},
+                                                           {"Hex-Trace einblenden", true},
+                                                           {"CSV international speichern (, und .)", true}}));
+    choose(menu, "Zeitstempel einblenden");
+    EXPECT_TRUE(protocol().timestamps());
+    ASSERT_FALSE(columnTitles().empty());
+    EXPECT_EQ(columnTitles()[0], "Zeit");
+    EXPECT_EQ(columnTitles()[1], "COM-Port:");
+    protocolOutput(app(), "Query:\n*IDN?", 1);
+    EXPECT_EQ(protocol().cell(protocol().rowCount() - 1, 0).size(), 23u);
+
+    gtk_button_clicked(GTK_BUTTON(window().optionsButton()));
+    pump();
+    menu = shownMenu();
+    ASSERT_NE(menu, nullptr);
+    choose(menu, "Hex-Trace einblenden");
+    protocolTrace(app(), true, "*IDN?\r");
+    EXPECT_EQ(protocol().cell(protocol().rowCount() - 1, 1), "Hex >");
+    EXPECT_EQ(protocol().cell(protocol().rowCount() - 1, 2), "2A 49 44 4E 3F 0D=CR");
+    screenshot("protocol_list_options");
+}
+
 } // namespace
 } // namespace pk::test

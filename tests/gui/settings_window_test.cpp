@@ -133,10 +133,10 @@ TEST_F(SettingsGui, ProtocolOffShowsAusAndDisablesTheOptions) {
     settings();
     showPage(1);
     EXPECT_TRUE(sensitive("Protokoll-Liste"));
-    EXPECT_FALSE(sensitive("Excel (COM)"));
+    EXPECT_TRUE(sensitive("Tabellenkalkulation"));
     click(gadget("Protokollausgabe An"));
     EXPECT_FALSE(ticked("Protokollausgabe An"));
-    for (const char* option : {"Protokoll-Liste", "Protokolltabelle", "Excel (COM)"})
+    for (const char* option : {"Protokoll-Liste", "Protokolltabelle", "Tabellenkalkulation"})
         EXPECT_FALSE(sensitive(option)) << option;
     EXPECT_FALSE(sensitive(" Excelausgabe..."));
 
@@ -153,6 +153,29 @@ TEST_F(SettingsGui, ProtocolOffShowsAusAndDisablesTheOptions) {
     EXPECT_TRUE(sensitive("Protokoll-Liste"));
     EXPECT_EQ(app().state.protocolMode, ProtocolTable);
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(gadget("Typ:"))), "Protokolltabelle");
+}
+
+TEST_F(SettingsGui, SpreadsheetFrameFollowsItsOption) {
+    settings();
+    showPage(1);
+    EXPECT_FALSE(sensitive(" Excelausgabe..."));
+    click(gadget("Tabellenkalkulation"));
+    EXPECT_EQ(app().settings.protocol.choice, ProtocolChoice::Excel);
+    EXPECT_TRUE(sensitive(" Excelausgabe..."));
+    // Start fields without "akt. Cursorposition", the file with a chosen workbook.
+    EXPECT_TRUE(sensitive("Excel Zeile:"));
+    EXPECT_FALSE(sensitive("Excel Datei:"));
+    click(gadget("akt. Cursorposition"));
+    EXPECT_FALSE(sensitive("Excel Zeile:"));
+    EXPECT_FALSE(sensitive("Excel Spalte:"));
+    click(gadget("Neue Tabelle, oder"));
+    EXPECT_TRUE(sensitive("Excel Datei:"));
+    EXPECT_TRUE(sensitive("Excel Datei-Knopf"));
+
+    key(gadget("Spalten:"), GDK_Return);
+    pumpUntil([&] { return app().state.sheetOutput; });
+    EXPECT_TRUE(app().state.sheetOutput);
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(gadget("Typ:"))), "Tabellenkalkulation");
 }
 
 TEST_F(SettingsGui, ChosenPortShowsItsSettings) {

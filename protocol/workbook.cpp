@@ -1,0 +1,272 @@
+#include "protocol/workbook.h"
+
+#include "base/text.h"
+
+#include <glib.h>
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <locale.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pk {
+
+namespace {
+
+bool inLimits(int row, int column) {
+    return row >= 0 && row < SheetMaxRows && column >= 0 && column < SheetMaxColumns;
+}
+
+// Flushes a file's data to the disk.
+bool syncFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
+void syncDirectory(const std::string& directory) {
+    int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+// ---- Sheet --------------------------------------------------------------------
+
+Sheet::Cell* Sheet::cellFor(int row, int column) {
+    if (!inLimits(row, column)) return nullptr;
+    if (row >= rowCount()) rows_.resize(static_cast<std::size_t>(row) + 1);
+    std::vector<Cell>& cells = rows_[static_cast<std::size_t>(row)];
+    if (column >= static_cast<int>(cells.size())) cells.resize(static_cast<std::size_t>(column) + 1);
+    return &cells[static_cast<std::size_t>(column)];
+}
+
+const Sheet::Cell* Sheet::find(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0) return nullptr;
+    const std::vector<Cell>& cells = rows_[static_cast<std::size_t>(row)];
+    if (column >= static_cast<int>(cells.size())) return nullptr;
+    return &cells[static_cast<std::size_t>(column)];
+}
+
+void Sheet::release(Cell& cell) {
+    if (cell.type == CellType::Empty) return;
+    if (cell.type == CellType::Text) poolGarbage_ += cell.length;
+    cell.type = CellType::Empty;
+    --cellCount_;
+}
+
+bool Sheet::setNumber(int row, int column, double value) {
+    if (!std::isfinite(value)) return setText(row, column, formatNumber(value));
+    Cell* cell = cellFor(row, column);
+    if (!cell) return false;
+    release(*cell);
+    cell->type = CellType::Number;
+    cell->value = value;
+    ++cellCount_;
+    return true;
+}
+
+bool Sheet::setTime(int row, int column, const SheetTime& time) {
+    Cell* cell = cellFor(row, column);
+    if (!cell) return false;
+    release(*cell);
+    cell->type = CellType::Time;
+    cell->value = sheetSerialDate(time);
+    ++cellCount_;
+    return true;
+}
+
+bool Sheet::setText(int row, int column, std::string_view latin9) {
+    Cell* cell = cellFor(row, column);
+    if (!cell) return false;
+    release(*cell);
+    if (latin9.size() > SheetMaxTextLength) latin9 = latin9.substr(0, SheetMaxTextLength);
+    // Replaced texts stay in the pool until they make up half of it.
+    if (poolGarbage_ > (1u << 20) && poolGarbage_ > pool_.size() / 2) compactPool();
+    cell->type = CellType::Text;
+    cell->offset = pool_.size();
+    cell->length = static_cast<std::uint32_t>(latin9.size());
+    pool_.append(latin9);
+    ++cellCount_;
+    return true;
+}
+
+void Sheet::compactPool() {
+    std::string compacted;
+    compacted.reserve(pool_.size() - poolGarbage_);
+    for (std::vector<Cell>& cells : rows_)
+        for (Cell& cell : cells)
+            if (cell.type == CellType::Text) {
+                std::uint64_t offset = compacted.size();
+                compacted.append(pool_, cell.offset, cell.length);
+                cell.offset = offset;
+            }
+    pool_ = std::move(compacted);
+    poolGarbage_ = 0;
+}
+
+Sheet::CellType Sheet::type(int row, int column) const {
+    const Cell* cell = find(row, column);
+    return cell ? cell->type : CellType::Empty;
+}
+
+double Sheet::number(int row, int column) const {
+    const Cell* cell = find(row, column);
+    return cell && (cell->type == CellType::Number || cell->type == CellType::Time) ? cell->value : 0;
+}
+
+std::string Sheet::text(int row, int column) const {
+    const Cell* cell = find(row, column);
+    if (!cell || cell->type != CellType::Text) return {};
+    return pool_.substr(cell->offset, cell->length);
+}
+
+int Sheet::columnCount(int row) const {
+    if (row < 0 || row >= rowCount()) return 0;
+    return static_cast<int>(rows_[static_cast<std::size_t>(row)].size());
+}
+
+int Sheet::nextFreeRow() const {
+    for (int r = rowCount() - 1; r >= 0; --r)
+        for (const Cell& cell : rows_[static_cast<std::size_t>(r)])
+            if (cell.type != CellType::Empty) return r + 1;
+    return 0;
+}
+
+void Sheet::clear() {
+    rows_.clear();
+    pool_.clear();
+    poolGarbage_ = 0;
+    cellCount_ = 0;
+}
+
+double sheetSerialDate(const SheetTime& t) {
+    if (!g_date_valid_dmy(static_cast<GDateDay>(t.day), static_cast<GDateMonth>(t.month),
+                          static_cast<GDateYear>(t.year)))
+        return 0;
+    GDate* date = g_date_new_dmy(static_cast<GDateDay>(t.day), static_cast<GDateMonth>(t.month),
+                                 static_cast<GDateYear>(t.year));
+    GDate* epoch = g_date_new_dmy(30, G_DATE_DECEMBER, 1899);
+    double days = g_date_days_between(epoch, date);
+    g_date_free(date);
+    g_date_free(epoch);
+    return days + (t.hour * 3600.0 + t.minute * 60.0 + t.second) / 86400.0;
+}
+
+// ---- the file -----------------------------------------------------------------
+
+namespace {
+
+// The library prints numbers with the C library's formatting, which
+// follows the locale: under a German locale 0.7 would become "0,7" in the
+// file, which no reader accepts. The numbers are printed in the "C"
+// locale, for this thread only, while the workbook is written.
+class CNumericLocale {
+public:
+    CNumericLocale() : c_(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))) {
+        if (c_) previous_ = uselocale(c_);
+    }
+    ~CNumericLocale() {
+        if (!c_) return;
+        uselocale(previous_);
+        freelocale(c_);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    locale_t c_;
+    locale_t previous_ = LC_GLOBAL_LOCALE;
+};
+
+} // namespace
+
+XlsxResult writeXlsx(const std::string& path, const Sheet& sheet) {
+    CNumericLocale numbers;
+    XlsxResult result;
+    const std::string directory = directoryOf(path);
+    // A temporary file beside the target, so the rename stays on one file
+    // system; hidden, so nobody opens it half written.
+    std::string temp = directory + "." + fileNameOf(path) + ".XXXXXX";
+    int fd = g_mkstemp(temp.data());
+    if (fd < 0) {
+        result.error = std::string("cannot create a file in ") + (directory.empty() ? "." : directory) + ": " +
+                       std::strerror(errno);
+        return result;
+    }
+    ::close(fd);
+
+    lxw_workbook_options options{};
+    options.constant_memory = 1; // rows go to the file as they are written
+    std::string tmpdir = directory.empty() ? std::string("./") : directory;
+    options.tmpdir = tmpdir.data();
+    lxw_workbook* workbook = workbook_new_opt(temp.c_str(), &options);
+    if (!workbook) {
+        ::unlink(temp.c_str());
+        result.error = "cannot start the workbook " + path;
+        return result;
+    }
+    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, "Tabelle1");
+    lxw_format* timeFormat = workbook_add_format(workbook);
+    format_set_num_format(timeFormat, "yyyy-mm-dd hh:mm:ss.000");
+
+    lxw_error error = LXW_NO_ERROR;
+    std::string utf8;
+    for (int r = 0; r < sheet.rowCount() && error == LXW_NO_ERROR; ++r) {
+        const int columns = sheet.columnCount(r);
+        for (int c = 0; c < columns && error == LXW_NO_ERROR; ++c) {
+            const auto row = static_cast<lxw_row_t>(r);
+            const auto column = static_cast<lxw_col_t>(c);
+            switch (sheet.type(r, c)) {
+            case Sheet::CellType::Number:
+                error = worksheet_write_number(worksheet, row, column, sheet.number(r, c), nullptr);
+                break;
+            case Sheet::CellType::Time:
+                error = worksheet_write_number(worksheet, row, column, sheet.number(r, c), timeFormat);
+                break;
+            case Sheet::CellType::Text: {
+                utf8 = toUtf8(sheet.text(r, c));
+                // The text of a cell is a C string for the library.
+                if (utf8.find('\0') != std::string::npos) utf8 = replaceAll(utf8, std::string_view("\0", 1), "");
+                // A text cut at the limit may end inside a character; the
+                // library counts characters, not bytes.
+                if (!utf8.empty()) error = worksheet_write_string(worksheet, row, column, utf8.c_str(), nullptr);
+                break;
+            }
+            case Sheet::CellType::Empty: break;
+            }
+        }
+    }
+    lxw_error closed = workbook_close(workbook);
+    if (error == LXW_NO_ERROR) error = closed;
+    if (error != LXW_NO_ERROR) {
+        ::unlink(temp.c_str());
+        result.error = "cannot write the workbook " + path + ": " + lxw_strerror(error);
+        return result;
+    }
+    // The new file's permissions follow the user's umask like any new file
+    // (mkstemp made it private).
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(temp.c_str(), 0666 & ~mask);
+    if (!syncFile(temp) || ::rename(temp.c_str(), path.c_str()) != 0) {
+        int saved = errno;
+        ::unlink(temp.c_str());
+        result.error = "cannot write the workbook " + path + ": " + std::strerror(saved);
+        return result;
+    }
+    syncDirectory(directory);
+    result.ok = true;
+    return result;
+}
+
+} // namespace pk

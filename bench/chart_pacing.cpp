@@ -11,7 +11,7 @@
 // Needs a display. Without DISPLAY the program runs itself again under
 // `xvfb-run -a`.
 //
-//   bench_chart_pacing [RUNS]     (default 5)
+//   bench_chart_pacing [RUNS [PAUSE_MS]]     (default 5 runs, 5 ms)
 #include "bench/bench_common.h"
 #include "chart/view/chart_panel.h"
 #include "protocol/protocol.h"
@@ -29,7 +29,7 @@
 namespace {
 
 constexpr int steps = 600;
-constexpr int pauseMs = 5;
+int pauseMs = 5;
 
 struct Run {
     pk::Protocol* grid;
@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 5;
+    if (argc > 2) pauseMs = std::max(1, std::atoi(argv[2]));
     std::vector<double> without, with;
     int redraws = 0;
     for (int i = 0; i < runs; ++i) {

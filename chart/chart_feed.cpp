@@ -18,10 +18,14 @@ ChartFeed::ChartFeed(const ListModel& list, std::function<std::int64_t()> now)
         if (start_ < 0) start_ = t;
         double seconds = static_cast<double>(t - start_) / 1e6;
         first = std::clamp(first, 0, static_cast<int>(arrival_.size()));
+        const bool appended = first == static_cast<int>(arrival_.size());
         arrival_.insert(arrival_.begin() + first, count, seconds);
         // The model is the truth about the number of rows.
         arrival_.resize(list_.rowCount(), unknown);
-        markDirty();
+        if (appended)
+            markRows(first, first + count - 1);
+        else
+            markDirty();
     }));
     connections_.push_back(model.rowsRemoved.connect([this, unknown](int first, int count) {
         if (first >= 0 && first < static_cast<int>(arrival_.size())) {
@@ -32,11 +36,34 @@ ChartFeed::ChartFeed(const ListModel& list, std::function<std::int64_t()> now)
         if (list_.rowCount() == 0) start_ = -1;
         markDirty();
     }));
-    connections_.push_back(model.rowsChanged.connect([this](int, int) { markDirty(); }));
+    connections_.push_back(model.rowsChanged.connect([this](int first, int count) { markRows(first, first + count - 1); }));
     connections_.push_back(model.columnsChanged.connect([this] { markDirty(); }));
 }
 
+void ChartFeed::take() {
+    dirty_ = false;
+    structural_ = false;
+    first_ = 0;
+    last_ = -1;
+}
+
 void ChartFeed::markDirty() {
+    structural_ = true;
+    if (onChange) onChange();
+    if (dirty_) return;
+    dirty_ = true;
+    if (onDirty) onDirty();
+}
+
+void ChartFeed::markRows(int first, int last) {
+    if (last_ < first_) {
+        first_ = first;
+        last_ = last;
+    } else {
+        first_ = std::min(first_, first);
+        last_ = std::max(last_, last);
+    }
+    if (onChange) onChange();
     if (dirty_) return;
     dirty_ = true;
     if (onDirty) onDirty();

@@ -166,6 +166,38 @@ std::vector<Series> extractSeries(const ListModel& protocol, bool tableLayout, c
     return tableSeries(protocol, selection);
 }
 
+bool updateSeries(std::vector<Series>& series, const ListModel& grid, const ChartSelection& selection, int first,
+                  int last) {
+    if (selection.mode == ChartMode::ListQuery || first < 1) return false;
+    const bool xy = selection.mode == ChartMode::XY;
+    const int xColumn = xy ? findColumn(grid, selection.xColumn) : -1;
+    const int rows = std::max(0, grid.rowCount() - 1);
+    for (const Series& s : series)
+        if (s.column < 1 || s.column >= grid.columnCount()) return false;
+    last = std::min(last, rows);
+    if (selection.columns.empty()) {
+        std::vector<bool> shown(grid.columnCount(), false);
+        for (const Series& s : series) shown[s.column] = true;
+        for (int r = first; r <= last; ++r)
+            for (int c = 1; c < grid.columnCount(); ++c)
+                if (!shown[c] && c != xColumn && !std::isnan(cellValue(grid.cell(r, c)))) return false;
+    }
+    for (Series& s : series) {
+        const int had = static_cast<int>(s.y.size());
+        if (had > rows) return false; // rows went away: read again
+        for (int r = had + 1; r <= rows; ++r) {
+            s.x.push_back(xy ? NaN : r);
+            s.y.push_back(NaN);
+            s.rows.push_back(r);
+        }
+        for (int r = first; r <= last; ++r) {
+            s.y[r - 1] = cellValue(grid.cell(r, s.column));
+            if (xy) s.x[r - 1] = xColumn > 0 ? cellValue(grid.cell(r, xColumn)) : NaN;
+        }
+    }
+    return true;
+}
+
 // ---- ranges and ticks ---------------------------------------------------------
 
 namespace {

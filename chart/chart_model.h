@@ -73,6 +73,14 @@ std::vector<std::string> listQueries(const ListModel& list);
 std::vector<Series> extractSeries(const ListModel& protocol, bool tableLayout, const ChartSelection& selection,
                                   const std::vector<double>& arrival = {});
 
+// Brings series read from a table protocol up to date after only the cells
+// of rows first .. last changed (rows may have been appended): reads just
+// those rows. False when that is not enough and the series must be read
+// again (the header row changed, or a column not shown got its first number
+// while every column with numbers is to be shown, or the list layout).
+bool updateSeries(std::vector<Series>& series, const ListModel& grid, const ChartSelection& selection, int first,
+                  int last);
+
 // ---- ranges and ticks ---------------------------------------------------------
 
 struct Range {

@@ -55,6 +55,54 @@ std::vector<Tick> ticksFor(cairo_t* cr, Range range, double length, bool horizon
     return ticks;
 }
 
+constexpr double lineWidth = 1.5;
+
+// A line denser than the pixels: within each pixel column it covers the
+// span from its lowest to its highest point. Filled as one band (upper edge
+// left to right, lower edge back) it looks as the stroked line would, at a
+// fraction of the cost: stroking thousands of overlapping zigzags with
+// smoothing is what makes a full table slow to draw.
+void drawBand(cairo_t* cr, const std::vector<Pixel>& piece) {
+    struct Column {
+        double x, top, bottom;
+    };
+    std::vector<Column> columns;
+    for (const Pixel& p : piece) {
+        double x = std::floor(p.x) + 0.5;
+        if (!columns.empty() && columns.back().x == x) {
+            columns.back().top = std::min(columns.back().top, p.y);
+            columns.back().bottom = std::max(columns.back().bottom, p.y);
+        } else {
+            columns.push_back({x, p.y, p.y});
+        }
+    }
+    // Neighbouring columns join: the line passes from one to the next.
+    // Where they do not overlap, each reaches halfway to the other.
+    std::vector<Column> own = columns;
+    for (std::size_t i = 0; i + 1 < columns.size(); ++i) {
+        const Column& a = own[i];
+        const Column& b = own[i + 1];
+        if (b.top > a.bottom) {
+            double join = (a.bottom + b.top) / 2;
+            columns[i].bottom = std::max(columns[i].bottom, join);
+            columns[i + 1].top = std::min(columns[i + 1].top, join);
+        } else if (b.bottom < a.top) {
+            double join = (b.bottom + a.top) / 2;
+            columns[i].top = std::min(columns[i].top, join);
+            columns[i + 1].bottom = std::max(columns[i + 1].bottom, join);
+        }
+    }
+    const double half = lineWidth / 2;
+    cairo_move_to(cr, columns.front().x - half, columns.front().top - half);
+    for (const Column& c : columns) cairo_line_to(cr, c.x, c.top - half);
+    cairo_line_to(cr, columns.back().x + half, columns.back().top - half);
+    cairo_line_to(cr, columns.back().x + half, columns.back().bottom + half);
+    for (auto c = columns.rbegin(); c != columns.rend(); ++c) cairo_line_to(cr, c->x, c->bottom + half);
+    cairo_line_to(cr, columns.front().x - half, columns.front().bottom + half);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
 struct LegendEntry {
     std::string name;
     double width;
@@ -181,23 +229,29 @@ Mapping drawChart(cairo_t* cr, const ChartPicture& picture, int width, int heigh
     cairo_save(cr);
     cairo_rectangle(cr, m.left, m.top, m.width, m.height);
     cairo_clip(cr);
-    cairo_set_line_width(cr, 1.5);
+    cairo_set_line_width(cr, lineWidth);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    // The quicker smoothing looks the same for lines of this width and
+    // takes a third of the time (vector files ignore it).
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_FAST);
     for (std::size_t i = 0; i < picture.series.size(); ++i) {
         Rgb c = seriesColour(static_cast<int>(i));
         cairo_set_source_rgb(cr, c.r, c.g, c.b);
         std::vector<std::vector<Pixel>> pieces = decimate(picture.series[i], m);
-        // One path per series: lines for pieces, dots for single points.
         for (const auto& piece : pieces) {
             if (piece.size() == 1) {
+                // A point between gaps: a dot.
                 cairo_new_sub_path(cr);
                 cairo_arc(cr, piece[0].x, piece[0].y, 2.0, 0, 2 * M_PI);
-                continue;
+                cairo_fill(cr);
+            } else if (piece.size() > 3 * (std::fabs(piece.back().x - piece.front().x) + 1)) {
+                drawBand(cr, piece);
+            } else {
+                cairo_move_to(cr, piece[0].x, piece[0].y);
+                for (std::size_t k = 1; k < piece.size(); ++k) cairo_line_to(cr, piece[k].x, piece[k].y);
+                cairo_stroke(cr);
             }
-            cairo_move_to(cr, piece[0].x, piece[0].y);
-            for (std::size_t k = 1; k < piece.size(); ++k) cairo_line_to(cr, piece[k].x, piece[k].y);
         }
-        cairo_stroke(cr);
     }
     cairo_restore(cr);
 

@@ -150,11 +150,24 @@ ChartPanel::ChartPanel(const ListModel& protocol, std::function<bool()> tableLay
     });
 
     feed_.onDirty = [this] { schedule(); };
+    feed_.onChange = [this] {
+        if (!ready_ || idle_) return;
+        ready_ = false;
+        if (fallback_) g_source_remove(fallback_);
+        fallback_ = 0;
+        // Right after the handler that wrote, before anything else waits.
+        idle_ = g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer self) -> gboolean {
+            auto* panel = static_cast<ChartPanel*>(self);
+            panel->idle_ = 0;
+            panel->refresh();
+            return FALSE;
+        }, this, nullptr);
+    };
     readChoices();
 }
 
 ChartPanel::~ChartPanel() {
-    if (timer_) g_source_remove(timer_);
+    stopTimers();
     if (cache_) cairo_surface_destroy(cache_);
     gtk_widget_destroy(box_);
     g_object_unref(box_);
@@ -186,21 +199,46 @@ void ChartPanel::setSelection(const ChartSelection& selection) {
 }
 
 void ChartPanel::schedule() {
-    if (timer_) return;
+    if (timer_ || fallback_ || idle_ || ready_) return;
     // Hidden: stay stale; showing the panel schedules again.
     if (!gtk_widget_get_mapped(area_)) return;
-    timer_ = g_timeout_add(redrawInterval, [](gpointer self) -> gboolean {
+    timer_ = g_timeout_add_full(G_PRIORITY_LOW, redrawInterval, [](gpointer self) -> gboolean {
         auto* panel = static_cast<ChartPanel*>(self);
         panel->timer_ = 0;
-        panel->refresh();
+        // Wait for the next write; if none comes soon, draw anyway.
+        panel->ready_ = true;
+        panel->fallback_ = g_timeout_add_full(G_PRIORITY_LOW, redrawInterval / 3, [](gpointer self) -> gboolean {
+            auto* panel = static_cast<ChartPanel*>(self);
+            panel->fallback_ = 0;
+            panel->ready_ = false;
+            panel->refresh();
+            return FALSE;
+        }, panel, nullptr);
         return FALSE;
-    }, this);
+    }, this, nullptr);
+}
+
+void ChartPanel::stopTimers() {
+    for (guint* id : {&timer_, &fallback_, &idle_})
+        if (*id) {
+            g_source_remove(*id);
+            *id = 0;
+        }
+    ready_ = false;
 }
 
 void ChartPanel::refresh() {
-    feed_.take();
+    stopTimers();
     bool table = tableLayout_ ? tableLayout_() : true;
-    picture_.series = extractSeries(feed_.list(), table, selection_, feed_.arrival());
+    // A run writes a cell at a time: then only the rows written are read
+    // again, not the whole table.
+    bool updated = !feed_.structural() && table && table == readTable_ && selection_ == readSelection_ &&
+                   (feed_.changedLast() < feed_.changedFirst() ||
+                    updateSeries(picture_.series, feed_.list(), selection_, feed_.changedFirst(), feed_.changedLast()));
+    if (!updated) picture_.series = extractSeries(feed_.list(), table, selection_, feed_.arrival());
+    readTable_ = table;
+    readSelection_ = selection_;
+    feed_.take();
     picture_.xTitle = !table ? "Zeit / s" : selection_.mode == ChartMode::XY ? "X: " + selection_.xColumn : "Zeile";
     stale_ = true;
     if (pointer_) pointAt(pointerX_, pointerY_);

@@ -4,7 +4,9 @@
 //
 // The panel follows a protocol list through a ChartFeed: changes only mark
 // the picture stale; it is drawn again at most every redrawInterval
-// milliseconds and only while it is shown, so a run is never held up by it.
+// milliseconds and only while it is shown. While a run writes, the redraw
+// waits for the next write and follows right after it, at the start of the
+// run's pause, so that it does not delay the run's next step.
 #pragma once
 
 #include "chart/chart_feed.h"
@@ -19,7 +21,7 @@ namespace pk::chart {
 
 class ChartPanel {
 public:
-    static constexpr int redrawInterval = 250;
+    static constexpr int redrawInterval = 300;
 
     // tableLayout tells whether the list shows the table layout now.
     ChartPanel(const ListModel& protocol, std::function<bool()> tableLayout);
@@ -72,6 +74,9 @@ private:
     std::function<bool()> tableLayout_;
     ChartSelection selection_;
     ChartPicture picture_;
+    // What the series were read for.
+    ChartSelection readSelection_;
+    bool readTable_ = false;
     Mapping mapping_;
     GtkWidget* box_;
     GtkWidget* mode_;
@@ -84,7 +89,12 @@ private:
     GtkWidget* status_;
     cairo_surface_t* cache_ = nullptr; // the picture without the crosshair
     bool stale_ = true;
+    void stopTimers();
+
     guint timer_ = 0;
+    guint fallback_ = 0; // redraws when no further write comes
+    guint idle_ = 0;
+    bool ready_ = false; // the interval has passed: redraw after the next write
     int redraws_ = 0;
     bool pointer_ = false;
     double pointerX_ = 0, pointerY_ = 0;

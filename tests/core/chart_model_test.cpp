@@ -1,3 +1,4 @@
+#include "chart/chart_feed.h"
 #include "chart/chart_model.h"
 #include "chart/chart_render.h"
 #include "protocol/protocol.h"
@@ -155,6 +156,74 @@ TEST_F(ChartTable, XYModeTakesXFromAColumnAndSkipsItsGaps) {
     sel.xColumn = "nicht da";
     s = extractSeries(grid, true, sel);
     EXPECT_FALSE(dataRangeX(s).has_value());
+}
+
+TEST_F(ChartTable, WritesDuringARunAreReadRowByRowAndMatchAFullRead) {
+    ChartFeed feed(grid);
+    int lastRow = 5;
+    for (ChartSelection sel : {ChartSelection{}, ChartSelection{ChartMode::XY, {"U/V"}, "1", ""}}) {
+        std::vector<Series> series = extractSeries(grid, true, sel);
+        feed.take();
+        // A run writes cells and appends rows, one at a time.
+        grid.setCell(2, 2, lastRow == 5 ? "-1,5" : "Text");
+        lastRow += 2;
+        grid.appendDataRows(lastRow);
+        grid.setCell(lastRow, 1, "9");
+        grid.setCell(lastRow, 2, "3.25");
+        EXPECT_TRUE(feed.dirty());
+        EXPECT_FALSE(feed.structural());
+        EXPECT_EQ(feed.changedFirst(), 2);
+        EXPECT_EQ(feed.changedLast(), lastRow);
+        ASSERT_TRUE(updateSeries(series, grid, sel, feed.changedFirst(), feed.changedLast()));
+        std::vector<Series> fresh = extractSeries(grid, true, sel);
+        ASSERT_EQ(series.size(), fresh.size());
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(series[i].rows, fresh[i].rows);
+            ASSERT_EQ(series[i].y.size(), fresh[i].y.size());
+            for (std::size_t k = 0; k < fresh[i].y.size(); ++k) {
+                EXPECT_TRUE(series[i].y[k] == fresh[i].y[k] || (std::isnan(series[i].y[k]) && std::isnan(fresh[i].y[k])));
+                EXPECT_TRUE(series[i].x[k] == fresh[i].x[k] || (std::isnan(series[i].x[k]) && std::isnan(fresh[i].x[k])));
+            }
+        }
+        feed.take();
+    }
+    // A column that gets its first number, a new header text, a removed row:
+    // the series are read again.
+    std::vector<Series> all = extractSeries(grid, true, ChartSelection{});
+    grid.setCell(1, 4, "1");
+    EXPECT_FALSE(updateSeries(all, grid, ChartSelection{}, 1, 1));
+    EXPECT_FALSE(updateSeries(all, grid, ChartSelection{}, 0, 0));
+    feed.take();
+    grid.removeProtocolRow(3);
+    EXPECT_TRUE(feed.structural());
+    feed.take();
+    grid.buildTableLayout(2, 60);
+    EXPECT_TRUE(feed.structural());
+}
+
+TEST(ChartFeed, RecordsArrivalTimesAndAsksForOneRedraw) {
+    Protocol list;
+    list.buildListLayout();
+    list.addRow("Query:\nX?");
+    std::int64_t now = 5'000'000;
+    ChartFeed feed(list, [&] { return now; });
+    int asked = 0;
+    feed.onDirty = [&] { ++asked; };
+    feed.take();
+    list.addRow("Return:\n1");
+    now += 1'500'000;
+    list.addRow("Return:\n2");
+    list.setCell(2, 1, "3");
+    EXPECT_EQ(asked, 1); // once until the picture is drawn again
+    ASSERT_EQ(feed.arrival().size(), 3u);
+    EXPECT_TRUE(std::isnan(feed.arrival()[0])); // there before the feed began
+    EXPECT_EQ(feed.arrival()[1], 0.0);
+    EXPECT_EQ(feed.arrival()[2], 1.5);
+    feed.take();
+    list.removeRow(1);
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(feed.arrival().size(), 2u);
+    EXPECT_EQ(feed.arrival()[1], 1.5);
 }
 
 TEST(ChartList, AnswersOfOneQueryOverTheirArrivalTime) {

@@ -166,6 +166,13 @@ std::vector<Series> extractSeries(const ListModel& protocol, bool tableLayout, c
     return tableSeries(protocol, selection);
 }
 
+std::string chartXTitle(const ListModel& protocol, bool tableLayout, const ChartSelection& selection) {
+    if (!tableLayout) return "Zeit / s";
+    if (selection.mode != ChartMode::XY) return "Zeile";
+    int c = findColumn(protocol, selection.xColumn);
+    return c > 0 ? columnHeader(protocol, c) : selection.xColumn;
+}
+
 bool updateSeries(std::vector<Series>& series, const ListModel& grid, const ChartSelection& selection, int first,
                   int last) {
     if (selection.mode == ChartMode::ListQuery || first < 1) return false;
@@ -282,7 +289,9 @@ std::vector<Tick> axisTicks(Range range, int maxTicks) {
             break;
         }
     const double biggest = std::max(std::fabs(range.lo), std::fabs(range.hi));
-    int power = static_cast<int>(std::floor(std::log10(biggest) / 3.0)) * 3;
+    // Plain numbers from 0,01 to 9999 (row numbers stay row numbers), a
+    // prefix outside.
+    int power = biggest >= 1e4 || biggest < 1e-2 ? static_cast<int>(std::floor(std::log10(biggest) / 3.0)) * 3 : 0;
     // The step decides where the last digits are: a prefix that would need
     // more than three decimals moves down (0..65535 stays "k", a span of
     // 1 around 1e6 would not).

@@ -81,6 +81,9 @@ std::vector<Series> extractSeries(const ListModel& protocol, bool tableLayout, c
 bool updateSeries(std::vector<Series>& series, const ListModel& grid, const ChartSelection& selection, int first,
                   int last);
 
+// The text under the x axis: "Zeile", the X column's header, or "Zeit / s".
+std::string chartXTitle(const ListModel& protocol, bool tableLayout, const ChartSelection& selection);
+
 // ---- ranges and ticks ---------------------------------------------------------
 
 struct Range {

@@ -239,7 +239,7 @@ void ChartPanel::refresh() {
     readTable_ = table;
     readSelection_ = selection_;
     feed_.take();
-    picture_.xTitle = !table ? "Zeit / s" : selection_.mode == ChartMode::XY ? "X: " + selection_.xColumn : "Zeile";
+    picture_.xTitle = chartXTitle(feed_.list(), table, selection_);
     stale_ = true;
     if (pointer_) pointAt(pointerX_, pointerY_);
     gtk_widget_queue_draw(area_);

@@ -40,9 +40,10 @@ double cellValue(std::string_view text) {
 // ---- the protocol as a source ---------------------------------------------
 
 std::string columnHeader(const ListModel& grid, int column) {
+    std::string number = std::to_string(column);
     std::string top = trimBlanks(grid.rowCount() > 0 ? grid.cell(0, column) : std::string());
-    if (!top.empty()) return top;
-    return std::to_string(column);
+    if (!top.empty() && top != number) return top;
+    return "Spalte " + number;
 }
 
 int findColumn(const ListModel& grid, std::string_view choice) {

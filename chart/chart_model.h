@@ -53,7 +53,7 @@ double cellValue(std::string_view text);
 // ---- the protocol as a source ---------------------------------------------
 
 // A table protocol's header of a data column: its row 0 text (a program may
-// write names there), otherwise its number.
+// write names there), otherwise "Spalte " and its number.
 std::string columnHeader(const ListModel& grid, int column);
 
 // The data column a choice names: a header text (row 0 or the column's

@@ -1,5 +1,7 @@
 #include "cli/runner.h"
 
+#include "chart/chart_render.h"
+
 #include <cstdio>
 
 namespace pk {
@@ -25,6 +27,14 @@ const char* runnerHelpText() {
            "  --log FILE           writes the protocol at the end to FILE (replaced), in the\n"
            "                       protocol-file form of the layout in effect (ISO-8859-15)\n"
            "  --answer yes|no      how every MsgBox question is answered (default yes)\n"
+           "  --chart FILE         draws the chart of the protocol at the end to FILE, a\n"
+           "                       PNG, SVG or PDF picture by its extension: the table's\n"
+           "                       columns over the row number, or in the list protocol\n"
+           "                       the answers of the first query over their arrival time\n"
+           "  --chart-size WxH     the chart's size in pixels (default 1200x800)\n"
+           "  --chart-columns LIST the table columns to draw, header texts or numbers\n"
+           "                       separated by \";\" (default: every column with numbers);\n"
+           "                       in the list protocol the query to draw\n"
            "  --help               shows this help\n"
            "  --version            shows the version\n"
            "\n"
@@ -82,7 +92,7 @@ int parseRunnerOptions(const std::vector<std::string>& arguments, RunnerOptions&
         if (arg == "--demo") {
             options.ports.push_back({"", "", true});
         } else if (arg == "--port" || arg == "--settings" || arg == "--config" || arg == "--log" ||
-                   arg == "--answer") {
+                   arg == "--answer" || arg == "--chart" || arg == "--chart-size" || arg == "--chart-columns") {
             if (!takeValue() || value.empty()) return usageError("option " + arg + " needs a value");
             if (arg == "--port") {
                 options.ports.push_back({value.find('/') == std::string::npos ? "/dev/" + value : value, "", false});
@@ -93,6 +103,20 @@ int parseRunnerOptions(const std::vector<std::string>& arguments, RunnerOptions&
                 options.configFile = value;
             } else if (arg == "--log") {
                 options.logFile = value;
+            } else if (arg == "--chart") {
+                chart::ImageFormat format;
+                if (!chart::imageFormatFor(value, format)) return usageError("--chart takes a .png, .svg or .pdf file");
+                options.chartFile = value;
+            } else if (arg == "--chart-size") {
+                int w = 0, h = 0;
+                char rest = 0;
+                if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 50 || h < 50 || w > 20000 ||
+                    h > 20000)
+                    return usageError("--chart-size takes WIDTHxHEIGHT, each 50 to 20000");
+                options.chartWidth = w;
+                options.chartHeight = h;
+            } else if (arg == "--chart-columns") {
+                options.chartColumns = value;
             } else if (value == "yes" || value == "no") {
                 options.answerYes = value == "yes";
             } else {

@@ -3,6 +3,8 @@
 #include "app/app.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "chart/chart_feed.h"
+#include "chart/chart_render.h"
 #include "cli/console_frontend.h"
 #include "cli/row_printer.h"
 #include "lists/list_files.h"
@@ -144,6 +146,10 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
     guint interrupt = g_unix_signal_add(SIGINT, stop, &app);
     guint terminate = g_unix_signal_add(SIGTERM, stop, &app);
 
+    // Follows the protocol from the start, for the arrival times of the
+    // list protocol's answers.
+    chart::ChartFeed chartFeed(app.protocol);
+
     std::optional<RunOutcome> outcome;
     Connection ended = app.runEnded.connect([&outcome](RunOutcome o) { outcome = o; });
     bool resuming = false;
@@ -164,6 +170,24 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
     if (!options.logFile.empty() && !writeWholeFile(options.logFile, protocolFileText(app))) {
         complain("cannot write the protocol to " + options.logFile);
         status = StatusUsageError;
+    }
+    if (!options.chartFile.empty()) {
+        chart::ChartSelection selection;
+        const bool table = app.protocol.tableLayout();
+        selection.mode = table ? chart::ChartMode::Rows : chart::ChartMode::ListQuery;
+        if (table) selection.columns = chart::splitChoice(options.chartColumns);
+        else selection.query = options.chartColumns;
+        chart::ChartPicture picture;
+        picture.series = chart::extractSeries(app.protocol, table, selection, chartFeed.arrival());
+        picture.xTitle = chart::chartXTitle(app.protocol, table, selection);
+        chart::ImageFormat format = chart::ImageFormat::Png;
+        chart::imageFormatFor(options.chartFile, format);
+        std::string error =
+            chart::exportChart(picture, options.chartFile, format, options.chartWidth, options.chartHeight);
+        if (!error.empty()) {
+            complain("cannot draw the chart to " + options.chartFile + ": " + error);
+            status = StatusUsageError;
+        }
     }
     // Closing the ports at exit adds nothing to the protocol.
     app.state.quitRequested = 1;

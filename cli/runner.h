@@ -25,6 +25,9 @@ struct RunnerOptions {
     std::string program;    // PROGRAM.run
     std::string configFile; // --config
     std::string logFile;    // --log
+    std::string chartFile;  // --chart: FILE.png, .svg or .pdf
+    int chartWidth = 1200, chartHeight = 800; // --chart-size WxH
+    std::string chartColumns; // --chart-columns: header texts or numbers, ";"-separated
     bool answerYes = true;  // --answer
 };
 

@@ -114,7 +114,7 @@ TEST_F(ChartTable, ColumnsAreFoundByHeaderTextOrNumber) {
     EXPECT_EQ(findColumn(grid, "I/A"), -1);
     EXPECT_EQ(findColumn(grid, ""), -1);
     EXPECT_EQ(columnHeader(grid, 2), "U/V");
-    EXPECT_EQ(columnHeader(grid, 3), "3");
+    EXPECT_EQ(columnHeader(grid, 3), "Spalte 3");
     EXPECT_EQ(splitChoice(" 1; U/V ;;3"), (std::vector<std::string>{"1", "U/V", "3"}));
 }
 
@@ -132,7 +132,7 @@ TEST_F(ChartTable, RowsModeGivesGapsForTextAndEmptyCells) {
     EXPECT_TRUE(std::isnan(s[0].y[2])); // "Fehler" is a gap, not a zero
     EXPECT_EQ(s[0].y[3], 4.5);
     EXPECT_TRUE(std::isnan(s[0].y[4]));
-    EXPECT_EQ(s[1].name, "3");
+    EXPECT_EQ(s[1].name, "Spalte 3");
     EXPECT_EQ(dataRangeY(s), (Range{1.5, 7}));
 }
 

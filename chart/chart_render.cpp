@@ -280,7 +280,11 @@ std::string exportChart(const ChartPicture& picture, const std::string& path, Im
     cairo_surface_t* surface = nullptr;
     switch (format) {
     case ImageFormat::Png: surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height); break;
-    case ImageFormat::Svg: surface = cairo_svg_surface_create(path.c_str(), width, height); break;
+    case ImageFormat::Svg:
+        surface = cairo_svg_surface_create(path.c_str(), width, height);
+        // Sized in pixels like the PNG, not in points.
+        cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_USER);
+        break;
     case ImageFormat::Pdf: surface = cairo_pdf_surface_create(path.c_str(), width, height); break;
     }
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {

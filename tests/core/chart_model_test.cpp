@@ -375,8 +375,9 @@ TEST(ChartExport, FilesHaveTheChosenSizeAndFormat) {
     EXPECT_EQ(exportChart(picture, dir + "/a.svg", ImageFormat::Svg, 800, 500), "");
     std::string svg = readFile(dir + "/a.svg");
     EXPECT_NE(svg.find("<svg"), std::string::npos);
-    EXPECT_NE(svg.find("width=\"800\""), std::string::npos);
-    EXPECT_NE(svg.find("height=\"500\""), std::string::npos);
+    std::string root = svg.substr(svg.find("<svg"), svg.find('>', svg.find("<svg")) - svg.find("<svg"));
+    EXPECT_NE(root.find(" width=\"800\""), std::string::npos) << root;
+    EXPECT_NE(root.find(" height=\"500\""), std::string::npos) << root;
 
     EXPECT_EQ(exportChart(picture, dir + "/a.pdf", ImageFormat::Pdf, 595, 420), "");
     std::string pdf = readFile(dir + "/a.pdf");

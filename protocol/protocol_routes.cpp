@@ -32,6 +32,13 @@ void requestRowMenu(App& app) {
     if (protocolRowMenuAvailable(app)) app.protocol.rowMenuRequested.emit();
 }
 
+void toggleChartWindow(App& app) {
+    if (app.ui.windowVisible(WindowId::ChartWindow))
+        app.ui.hideWindow(WindowId::ChartWindow);
+    else
+        openWindow(app.ui, WindowId::ChartWindow);
+}
+
 void installProtocolWindowRoutes(App& app) {
     using K = EventKind;
     const WindowId w = WindowId::ProtocolWindow;
@@ -46,7 +53,12 @@ void installProtocolWindowRoutes(App& app) {
         .on(K::Menu, ProtKeyClipboard, [a](const Event&) { requestClipboardMenu(*a); })
         .on(K::Menu, ProtToolFit, [a](const Event&) { fitProtocolColumns(*a); })
         .on(K::Menu, ProtMenuDeleteRow, [a](const Event&) { deleteProtocolRow(*a); })
+        .on(K::Menu, ProtToolChart, [a](const Event&) { toggleChartWindow(*a); })
+        .on(K::Menu, ProtKeyChart, [a](const Event&) { toggleChartWindow(*a); })
         .on(K::Gadget, ProtGadgetList, Subtype::RightClick, [a](const Event&) { requestRowMenu(*a); });
+    app.loop.routes(WindowId::ChartWindow).on(K::CloseRequest, [a](const Event&) {
+        a->ui.hideWindow(WindowId::ChartWindow);
+    });
     for (int item = ProtMenuClipboardFirst; item <= ProtMenuClipboardLast; ++item)
         t.on(K::Menu, item, [a, item](const Event&) { copyProtocol(*a, item - ProtMenuClipboardFirst + 1); });
 }

@@ -56,6 +56,8 @@ AppConfig readConfig(PreferenceFile& f, const AppConfig& defaults) {
     readPlace(f, "WinPrg", w.prg);
     readPlace(f, "WinSet", w.set);
     readPlace(f, "WinPtk", w.ptk);
+    w.diaOn = f.readInt("WinDiaOn", w.diaOn);
+    readPlace(f, "WinDia", w.dia);
 
     f.selectSection("AUTOLOAD");
     AppConfig::Autoload& l = c.autoload;
@@ -108,6 +110,10 @@ void writeConfig(PreferenceFile& f, const AppConfig& c) {
     writePlace(f, "WinPrg", w.prg);
     writePlace(f, "WinSet", w.set);
     writePlace(f, "WinPtk", w.ptk);
+    if (w.diaOn >= 0) {
+        f.writeInt("WinDiaOn", w.diaOn);
+        writePlace(f, "WinDia", w.dia);
+    }
 
     f.selectSection("PORTDEFAULT");
     const AppConfig::PortDefault& d = c.port;

@@ -6,7 +6,7 @@ namespace {
 constexpr int windowWidth = 720, windowHeight = 460;
 } // namespace
 
-ChartWindow::ChartWindow(App& app) : WindowView(app, WindowId::ChartWindow, windowWidth, windowHeight, true) {
+ChartWindow::ChartWindow(App& app) : WindowView(app.loop, WindowId::ChartWindow, windowWidth, windowHeight, true) {
     Protocol& protocol = app.protocol;
     panel_ = std::make_unique<chart::ChartPanel>(protocol, [&protocol] { return protocol.tableLayout(); });
     GdkGeometry minimum{};

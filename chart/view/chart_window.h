@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart/view/chart_panel.h"
+#include "app/app.h"
 #include "ui/window_view.h"
 
 #include <memory>

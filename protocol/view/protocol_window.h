@@ -27,6 +27,7 @@ class ProtocolWindow : public ui::WindowView {
     GtkWidget* clipboardButton() const { return clipboard_; }
     GtkWidget* fitButton() const { return fit_; }
     GtkWidget* speedUpButton() const { return speedUp_; }
+    GtkWidget* chartButton() const { return chart_; }
     GtkWidget* limitIndicator() const { return indicator_; }
     GtkWidget* fileLabel() const { return fileLabel_; }
     GtkWidget* fileField() const { return fileField_; }
@@ -45,6 +46,7 @@ private:
     GtkWidget* clipboard_;
     GtkWidget* fit_;
     GtkWidget* speedUp_;
+    GtkWidget* chart_;
     GtkWidget* indicator_;
     GtkWidget* fileLabel_;
     GtkWidget* fileField_;

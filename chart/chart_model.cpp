@@ -277,7 +277,7 @@ std::string tickLabel(double value, double step, int power) {
     return replaceAll(buffer, ".", ",") + siSuffix(power);
 }
 
-std::vector<Tick> axisTicks(Range range, int maxTicks) {
+std::vector<Tick> axisTicks(Range range, int maxTicks, bool whole) {
     std::vector<Tick> ticks;
     if (!std::isfinite(range.lo) || !std::isfinite(range.hi) || !(range.hi > range.lo)) return ticks;
     maxTicks = std::max(2, maxTicks);
@@ -289,6 +289,7 @@ std::vector<Tick> axisTicks(Range range, int maxTicks) {
             step = m * magnitude;
             break;
         }
+    if (whole) step = std::max(step, 1.0);
     const double biggest = std::max(std::fabs(range.lo), std::fabs(range.hi));
     // Plain numbers from 0,01 to 9999 (row numbers stay row numbers), a
     // prefix outside.

@@ -108,7 +108,8 @@ struct Tick {
 // Ticks in steps of 1, 2 or 5 times a power of ten, at most about maxTicks
 // of them inside the range. The labels share one SI prefix (or exponent
 // where no prefix fits) chosen by the largest magnitude on the axis.
-std::vector<Tick> axisTicks(Range range, int maxTicks);
+// With whole set, steps below 1 are not used (row numbers).
+std::vector<Tick> axisTicks(Range range, int maxTicks, bool whole = false);
 
 // A number as a tick label: the decimals the step needs (the same for every
 // label of an axis), decimal comma, the SI prefix for 10^power (power a

@@ -43,14 +43,14 @@ void drawText(cairo_t* cr, const std::string& latin9, double x, double y, double
 
 // Ticks for an axis of the given length in pixels, at most one per
 // minimum spacing; on the x axis the labels must also fit side by side.
-std::vector<Tick> ticksFor(cairo_t* cr, Range range, double length, bool horizontal) {
+std::vector<Tick> ticksFor(cairo_t* cr, Range range, double length, bool horizontal, bool whole = false) {
     int most = std::max(2, static_cast<int>(length / (horizontal ? 70.0 : 36.0)));
-    std::vector<Tick> ticks = axisTicks(range, most);
+    std::vector<Tick> ticks = axisTicks(range, most, whole);
     while (horizontal && most > 2) {
         double widest = 0;
         for (const Tick& t : ticks) widest = std::max(widest, textWidth(cr, t.label));
         if (ticks.size() < 2 || widest + 2 * gap <= length / static_cast<double>(ticks.size())) break;
-        ticks = axisTicks(range, --most);
+        ticks = axisTicks(range, --most, whole);
     }
     return ticks;
 }
@@ -156,7 +156,7 @@ Mapping drawChart(cairo_t* cr, const ChartPicture& picture, int width, int heigh
     for (const Tick& t : yTicks) labelWidth = std::max(labelWidth, textWidth(cr, t.label));
     const double left = gap + labelWidth + gap + tickLength;
     double plotWidth = std::max(10.0, width - left - 3 * gap - 16);
-    std::vector<Tick> xTicks = ticksFor(cr, xRange, plotWidth, true);
+    std::vector<Tick> xTicks = ticksFor(cr, xRange, plotWidth, true, picture.wholeX);
     if (!xTicks.empty()) {
         // Room for half of the last label right of the plot.
         double half = textWidth(cr, xTicks.back().label) / 2;

@@ -18,6 +18,7 @@ struct ChartPicture {
     ChartView view;
     std::string xTitle; // ISO-8859-15, under the x axis
     std::string title;  // above the plot; may be empty
+    bool wholeX = false; // x holds row numbers: no ticks between them
 };
 
 // Colour of the n-th series, RGB 0..1.

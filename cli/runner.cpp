@@ -180,6 +180,7 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
         chart::ChartPicture picture;
         picture.series = chart::extractSeries(app.protocol, table, selection, chartFeed.arrival());
         picture.xTitle = chart::chartXTitle(app.protocol, table, selection);
+        picture.wholeX = table;
         chart::ImageFormat format = chart::ImageFormat::Png;
         chart::imageFormatFor(options.chartFile, format);
         std::string error =

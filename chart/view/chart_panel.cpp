@@ -240,6 +240,7 @@ void ChartPanel::refresh() {
     readSelection_ = selection_;
     feed_.take();
     picture_.xTitle = chartXTitle(feed_.list(), table, selection_);
+    picture_.wholeX = table && selection_.mode == ChartMode::Rows;
     stale_ = true;
     if (pointer_) pointAt(pointerX_, pointerY_);
     gtk_widget_queue_draw(area_);

@@ -49,6 +49,8 @@ TEST(ChartTicks, OneTwoFiveStepsWithPrefixesAndDecimalComma) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(labels(axisTicks(c.range, c.maxTicks)), c.expected) << c.range.lo << " .. " << c.range.hi;
+    // Row numbers: no ticks between two rows.
+    EXPECT_EQ(labels(axisTicks({1, 3}, 10, true)), (std::vector<std::string>{"1", "2", "3"}));
 }
 
 TEST(ChartTicks, StayInsideTheRangeAndRefuseBrokenRanges) {

@@ -130,9 +130,20 @@ std::vector<Series> listSeries(const ListModel& list, const ChartSelection& sele
                                const std::vector<double>& arrival) {
     std::string query = queryKey(selection.query);
     if (query.empty()) {
-        std::vector<std::string> all = listQueries(list);
-        if (all.empty()) return {};
-        query = all.front();
+        // The first query that was answered with a number (an identity
+        // query at the start of a program is no measurement).
+        std::string current;
+        for (int r = 0; r < list.rowCount() && query.empty(); ++r) {
+            std::string label = list.cell(r, 0);
+            if (label == "Query:") current = queryKey(list.cell(r, 1));
+            else if (label == "Comnd:") current.clear();
+            else if (label == "Return:" && !current.empty() && !std::isnan(cellValue(list.cell(r, 1)))) query = current;
+        }
+        if (query.empty()) {
+            std::vector<std::string> all = listQueries(list);
+            if (all.empty()) return {};
+            query = all.front();
+        }
     }
     Series s;
     s.name = query;

@@ -33,7 +33,7 @@ struct ChartSelection {
     ChartMode mode = ChartMode::Rows;
     std::vector<std::string> columns; // none: every column that holds a number
     std::string xColumn;              // X-Y mode
-    std::string query;                // list mode; empty: the first query of the list
+    std::string query;                // list mode; empty: the first query answered with a number
     bool operator==(const ChartSelection&) const = default;
 };
 

@@ -234,25 +234,27 @@ TEST(ChartList, AnswersOfOneQueryOverTheirArrivalTime) {
     Protocol list;
     list.buildListLayout();
     const char* rows[] = {
+        "Query:\n*IDN?",      "Return:\nParlotek,SIM-1",
         "Query:\nMEAS:VOLT?", "Return:\n1,5",   "Query:\nMEAS:CURR?", "Return:\n0.01", "Comnd:\n*CLS",
         "Return:\n99",        "Query:\nMEAS:VOLT? ", "Return:\nOVLD", "Return:\n2.5",   "OpenPort\n\n\n#1 Ok",
         "Return:\n3",
     };
     for (const char* r : rows) list.addRow(r);
-    EXPECT_EQ(listQueries(list), (std::vector<std::string>{"MEAS:VOLT?", "MEAS:CURR?"}));
+    EXPECT_EQ(listQueries(list), (std::vector<std::string>{"*IDN?", "MEAS:VOLT?", "MEAS:CURR?"}));
 
     ChartSelection sel;
     sel.mode = ChartMode::ListQuery;
-    std::vector<double> arrival(11, NAN);
-    arrival[1] = 0.5;
-    arrival[7] = 1.0;
-    arrival[8] = 1.25;
+    std::vector<double> arrival(13, NAN);
+    arrival[3] = 0.5;
+    arrival[9] = 1.0;
+    arrival[10] = 1.25;
     std::vector<Series> s = extractSeries(list, false, sel, arrival);
     ASSERT_EQ(s.size(), 1u);
+    // Without a choice: the first query answered with a number.
     EXPECT_EQ(s[0].name, "MEAS:VOLT?");
     // The answer after the command belongs to no query; a port row does not
     // end the query's answers.
-    EXPECT_EQ(s[0].rows, (std::vector<int>{1, 7, 8, 10}));
+    EXPECT_EQ(s[0].rows, (std::vector<int>{3, 9, 10, 12}));
     EXPECT_EQ(s[0].x[0], 0.5);
     EXPECT_EQ(s[0].x[2], 1.25);
     EXPECT_EQ(s[0].x[3], 4); // no time recorded: its place among the answers

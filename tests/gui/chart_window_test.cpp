@@ -86,6 +86,7 @@ TEST_F(ChartWindowGui, OpensFromTheProtocolWindowAndFollowsARun) {
     key(GTK_WIDGET(protocolWindow().list().treeView()), GDK_d, GDK_CONTROL_MASK);
     ASSERT_TRUE(pumpUntil([&] { return windowShown(WindowId::ChartWindow); }));
     gui->ui.placeWindow(WindowId::ChartWindow, 0, 0, 800, 500);
+    screenshot(protocolWindow().window(), "protocol_window_chart_button");
 
     const std::string program = directory + "Run/sweep.run";
     std::ofstream(program) << sweepProgram;

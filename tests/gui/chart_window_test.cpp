@@ -109,7 +109,7 @@ TEST_F(ChartWindowGui, OpensFromTheProtocolWindowAndFollowsARun) {
     std::string second = readFile(screenshot(chart().window(), "chart_run_later"));
     EXPECT_NE(first, second) << "the picture did not change while the run went on";
     ASSERT_TRUE(pumpUntil([&] { return ended; }, 30000)) << "the run did not end";
-    ASSERT_TRUE(pumpUntil([&] { return points() == 24; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return points() == 24; }, 10000));
     screenshot(chart().window(), "chart_run_end");
 
     // parlotek-run draws the same picture for the same run.

@@ -15,6 +15,7 @@ std::string windowTitle(WindowId id) {
     case WindowId::ProgramInfoEditor: return "Parlotek - Programminfo-Editor";
     case WindowId::PauseInfoWindow: return "Parlotek - Pause: Info";
     case WindowId::PortAccessWindow: return "Existing ComPort authorisation ...";
+    case WindowId::ChartWindow: return "Parlotek - Diagramm";
     }
     return {};
 }

@@ -1,4 +1,4 @@
-// The nine windows of the program and what is fixed about each of them.
+// The windows of the program and what is fixed about each of them.
 #pragma once
 
 #include <string>
@@ -15,9 +15,10 @@ enum class WindowId {
     ProgramInfoEditor,
     PauseInfoWindow,
     PortAccessWindow,
+    ChartWindow, // the chart of the protocol, opened from the protocol window
 };
 
-inline constexpr int windowCount = 9;
+inline constexpr int windowCount = 10;
 
 // The title each window gets when it is built (Latin-9).
 std::string windowTitle(WindowId id);

@@ -1,5 +1,7 @@
 #include "cli/runner.h"
 
+#include "chart/chart_render.h"
+
 #include <cstdio>
 
 namespace pk {
@@ -41,6 +43,14 @@ const char* runnerHelpText() {
            "  --trace              writes every byte sent (\"> \") and received (\"< \") in\n"
            "                       hexadecimal to standard error, control bytes named\n"
            "  --answer yes|no      how every MsgBox question is answered (default yes)\n"
+           "  --chart FILE         draws the chart of the protocol at the end to FILE, a\n"
+           "                       PNG, SVG or PDF picture by its extension: the table's\n"
+           "                       columns over the row number, or in the list protocol\n"
+           "                       the answers of the first query over their arrival time\n"
+           "  --chart-size WxH     the chart's size in pixels (default 1200x800)\n"
+           "  --chart-columns LIST the table columns to draw, header texts or numbers\n"
+           "                       separated by \";\" (default: every column with numbers);\n"
+           "                       in the list protocol the query to draw\n"
            "  --help               shows this help\n"
            "  --version            shows the version\n"
            "\n"
@@ -107,7 +117,8 @@ int parseRunnerOptions(const std::vector<std::string>& arguments, RunnerOptions&
         } else if (arg == "--csv-international") {
             options.csvInternational = true;
         } else if (arg == "--port" || arg == "--settings" || arg == "--config" || arg == "--log" ||
-                   arg == "--answer" || arg == "--xlsx" || arg == "--csv") {
+                   arg == "--answer" || arg == "--xlsx" || arg == "--csv" || arg == "--chart" ||
+                   arg == "--chart-size" || arg == "--chart-columns") {
             if (!takeValue() || value.empty()) return usageError("option " + arg + " needs a value");
             if (arg == "--port") {
                 options.ports.push_back({value.find('/') == std::string::npos ? "/dev/" + value : value, "", false});
@@ -122,6 +133,20 @@ int parseRunnerOptions(const std::vector<std::string>& arguments, RunnerOptions&
                 options.xlsxFile = value;
             } else if (arg == "--csv") {
                 options.csvFile = value;
+            } else if (arg == "--chart") {
+                chart::ImageFormat format;
+                if (!chart::imageFormatFor(value, format)) return usageError("--chart takes a .png, .svg or .pdf file");
+                options.chartFile = value;
+            } else if (arg == "--chart-size") {
+                int w = 0, h = 0;
+                char rest = 0;
+                if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &rest) != 2 || w < 50 || h < 50 || w > 20000 ||
+                    h > 20000)
+                    return usageError("--chart-size takes WIDTHxHEIGHT, each 50 to 20000");
+                options.chartWidth = w;
+                options.chartHeight = h;
+            } else if (arg == "--chart-columns") {
+                options.chartColumns = value;
             } else if (value == "yes" || value == "no") {
                 options.answerYes = value == "yes";
             } else {

@@ -4,6 +4,8 @@
 #include "base/files.h"
 #include "base/glib_text.h"
 #include "base/text.h"
+#include "chart/chart_feed.h"
+#include "chart/chart_render.h"
 #include "cli/console_frontend.h"
 #include "cli/row_printer.h"
 #include "lists/list_files.h"
@@ -183,6 +185,10 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
             &s));
     }
 
+    // Follows the protocol from the start, for the arrival times of the
+    // list protocol's answers.
+    chart::ChartFeed chartFeed(app.protocol);
+
     std::optional<RunOutcome> outcome;
     Connection ended = app.runEnded.connect([&outcome](RunOutcome o) { outcome = o; });
     bool resuming = false;
@@ -203,6 +209,25 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
     if (!options.xlsxFile.empty() && app.sheet.lastComplete != app.sheet.confirmedPath) {
         complain("cannot write the workbook " + app.sheet.confirmedPath);
         status = StatusUsageError;
+    }
+    if (!options.chartFile.empty()) {
+        chart::ChartSelection selection;
+        const bool table = app.protocol.tableLayout();
+        selection.mode = table ? chart::ChartMode::Rows : chart::ChartMode::ListQuery;
+        if (table) selection.columns = chart::splitChoice(options.chartColumns);
+        else selection.query = options.chartColumns;
+        chart::ChartPicture picture;
+        picture.series = chart::extractSeries(app.protocol, table, selection, chartFeed.arrival());
+        picture.xTitle = chart::chartXTitle(app.protocol, table, selection);
+        picture.wholeX = table;
+        chart::ImageFormat format = chart::ImageFormat::Png;
+        chart::imageFormatFor(options.chartFile, format);
+        std::string error =
+            chart::exportChart(picture, options.chartFile, format, options.chartWidth, options.chartHeight);
+        if (!error.empty()) {
+            complain("cannot draw the chart to " + options.chartFile + ": " + error);
+            status = StatusUsageError;
+        }
     }
     if (!options.csvFile.empty()) {
         if (int error = replaceFile(options.csvFile,

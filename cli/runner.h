@@ -30,6 +30,9 @@ struct RunnerOptions {
     bool csvInternational = false; // --csv-international
     bool timestamps = false; // --timestamps
     bool trace = false;      // --trace
+    std::string chartFile;  // --chart: FILE.png, .svg or .pdf
+    int chartWidth = 1200, chartHeight = 800; // --chart-size WxH
+    std::string chartColumns; // --chart-columns: header texts or numbers, ";"-separated
     bool answerYes = true;  // --answer
 };
 

@@ -15,7 +15,7 @@ set(below_programs base models ui operations views start)
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/base/* ${SOURCE_DIR}/ui/* ${SOURCE_DIR}/app/* ${SOURCE_DIR}/start/*
      ${SOURCE_DIR}/lists/* ${SOURCE_DIR}/serial/* ${SOURCE_DIR}/protocol/* ${SOURCE_DIR}/run/*
-     ${SOURCE_DIR}/settings/* ${SOURCE_DIR}/cli/* ${SOURCE_DIR}/sim/*)
+     ${SOURCE_DIR}/settings/* ${SOURCE_DIR}/chart/* ${SOURCE_DIR}/cli/* ${SOURCE_DIR}/sim/*)
 set(faults "")
 foreach(file ${files})
   if(NOT file MATCHES "\\.(cpp|h)$")

@@ -2,7 +2,8 @@
 #
 #   base        base/                      GLib-only utilities
 #   models      lists/ serial/ protocol/   models, algorithms, file formats:
-#               run/ settings/             each takes what it works on
+#               run/ settings/ chart/      each takes what it works on (chart/
+#                                          builds its own libraries, one with cairo)
 #   ui          ui/                        the GTK+ 2 widget layer (knows base only)
 #   operations  app/ and the files named   operations that combine subsystems
 #               in PK_OPERATION_FILES      through the App aggregate

@@ -372,6 +372,23 @@ std::vector<Picture> pictures() {
         cairo_line_to(c, 11, 9.5);
         cairo_stroke(c);
     }});
+    p.push_back({"chart", 16, 16, [](cairo_t* c) {
+        // Axes and a rising, noisy line.
+        rgb(c, 60, 60, 70);
+        cairo_set_line_width(c, 1);
+        cairo_move_to(c, 2.5, 1.5);
+        cairo_line_to(c, 2.5, 13.5);
+        cairo_line_to(c, 15, 13.5);
+        cairo_stroke(c);
+        rgb(c, 30, 100, 200);
+        cairo_set_line_width(c, 1.5);
+        cairo_move_to(c, 4, 12);
+        cairo_line_to(c, 7, 8);
+        cairo_line_to(c, 9, 9.5);
+        cairo_line_to(c, 11.5, 5);
+        cairo_line_to(c, 14.5, 3);
+        cairo_stroke(c);
+    }});
     p.push_back({"speed_up", 16, 16, [](cairo_t* c) {
         rgb(c, 60, 60, 70);
         for (int i = 0; i < 2; ++i) {

@@ -43,6 +43,13 @@ void requestRowMenu(App& app) {
     if (protocolRowMenuAvailable(app)) app.protocol.rowMenuRequested.emit();
 }
 
+void toggleChartWindow(App& app) {
+    if (app.ui.windowVisible(WindowId::ChartWindow))
+        app.ui.hideWindow(WindowId::ChartWindow);
+    else
+        openWindow(app.ui, WindowId::ChartWindow);
+}
+
 void installProtocolWindowRoutes(App& app) {
     using K = EventKind;
     const WindowId w = WindowId::ProtocolWindow;
@@ -62,7 +69,12 @@ void installProtocolWindowRoutes(App& app) {
         .on(K::Menu, ProtMenuTimestamps, [a](const Event&) { a->protocol.setTimestamps(!a->protocol.timestamps()); })
         .on(K::Menu, ProtMenuHexTrace, [a](const Event&) { a->protocol.setHexTrace(!a->protocol.hexTrace()); })
         .on(K::Menu, ProtMenuCsvForm,
-            [a](const Event&) { a->protocol.setCsvInternational(!a->protocol.csvInternational()); });
+            [a](const Event&) { a->protocol.setCsvInternational(!a->protocol.csvInternational()); })
+        .on(K::Menu, ProtToolChart, [a](const Event&) { toggleChartWindow(*a); })
+        .on(K::Menu, ProtKeyChart, [a](const Event&) { toggleChartWindow(*a); });
+    app.loop.routes(WindowId::ChartWindow).on(K::CloseRequest, [a](const Event&) {
+        a->ui.hideWindow(WindowId::ChartWindow);
+    });
     for (int item = ProtMenuClipboardFirst; item <= ProtMenuClipboardLast; ++item)
         t.on(K::Menu, item, [a, item](const Event&) { copyProtocol(*a, item - ProtMenuClipboardFirst + 1); });
 }

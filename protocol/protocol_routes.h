@@ -41,6 +41,9 @@ enum ProtocolWindowItem : int {
     ProtMenuTimestamps,
     ProtMenuHexTrace,
     ProtMenuCsvForm,
+    // the chart window
+    ProtToolChart,
+    ProtKeyChart, // Ctrl+D
 };
 
 enum ProtocolGadget : int { ProtGadgetList = 1 };
@@ -76,5 +79,9 @@ void requestRowMenu(App& app);
 // Installs the routes of the protocol window (toolbar, menus, shortcuts,
 // close request).
 void installProtocolWindowRoutes(App& app);
+
+// The chart button and Ctrl+D: shows the chart window, or hides it when it
+// is shown.
+void toggleChartWindow(App& app);
 
 } // namespace pk

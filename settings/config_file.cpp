@@ -34,6 +34,8 @@ void writePlace(PreferenceFile& f, const std::string& prefix, const WindowPlace&
     f.writeInt(prefix + "H", place.height);
 }
 
+bool chartKeysWritten(const AppConfig& c) { return c.windows.diaOn >= 0; }
+
 // The spreadsheet frame's keys appear only once it is used, so a file
 // without it stays as it always was.
 bool sheetKeysWritten(const AppConfig& c) {
@@ -71,6 +73,9 @@ const Key keys[] = {
     {"WINDOWPOS", "WinPrg", [](AppConfig& c) -> WindowPlace& { return c.windows.prg; }},
     {"WINDOWPOS", "WinSet", [](AppConfig& c) -> WindowPlace& { return c.windows.set; }},
     {"WINDOWPOS", "WinPtk", [](AppConfig& c) -> WindowPlace& { return c.windows.ptk; }},
+    // The chart window's keys, once it has been built.
+    {"WINDOWPOS", "WinDiaOn", [](AppConfig& c) -> int& { return c.windows.diaOn; }, true, chartKeysWritten},
+    {"WINDOWPOS", "WinDia", [](AppConfig& c) -> WindowPlace& { return c.windows.dia; }, true, chartKeysWritten},
 
     {"PORTDEFAULT", "PortNo", [](AppConfig& c) -> int& { return c.port.portNo; }, false},
     {"PORTDEFAULT", "PortNoNameWin", [](AppConfig& c) -> std::string& { return c.port.portName; }, false},

@@ -32,6 +32,10 @@ struct AppConfig {
         WindowPlace prg{100, 32, 640, 482};
         WindowPlace set{200, 400, 560, 470};
         WindowPlace ptk{500, 50, 500, 246};
+        // The chart window: -1 while it has no keys in the file (it was
+        // never opened); its keys are written only once it exists.
+        int diaOn = -1;
+        WindowPlace dia{520, 320, 720, 460};
         bool operator==(const WindowPos&) const = default;
     } windows;
 

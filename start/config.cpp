@@ -49,6 +49,10 @@ AppConfig currentConfig(const App& app) {
     w.prg = placeOf(ui, WindowId::ProgramWindow);
     w.set = placeOf(ui, WindowId::SettingsWindow);
     w.ptk = placeOf(ui, WindowId::ProtocolWindow);
+    if (ui.windowExists(WindowId::ChartWindow)) {
+        w.diaOn = visibleFlag(ui, WindowId::ChartWindow);
+        w.dia = placeOf(ui, WindowId::ChartWindow);
+    }
 
     const DevicePage& d = s.device;
     AppConfig::PortDefault& port = c.port;
@@ -172,6 +176,13 @@ void applyConfig(App& app, const AppConfig& c) {
         // own apply, which validates them first.
         app.loop.post(
             Event{WindowId::SettingsWindow, EventKind::Gadget, SettingsApplyProtocol, Subtype::Click});
+    }
+
+    // The chart window comes back where it was if it was open at the last exit.
+    if (w.diaOn == 1) {
+        const WindowPlace dia = clampToScreen(w.dia, width, height);
+        openWindow(ui, WindowId::ChartWindow);
+        ui.placeWindow(WindowId::ChartWindow, dia.x, dia.y, dia.width, dia.height);
     }
 
     if (isSet(s.aboutAuto)) openWindow(ui, WindowId::AboutWindow);

@@ -47,6 +47,7 @@ ProtocolWindow::ProtocolWindow(App& app)
         "clipboard", "[Strg][C] Legt Protokoll-Daten ins Clipboard. Format siehe folgendes Popup...", true);
     fit_ = ui::imageButton("fit_columns", "Passt die Spaltenbreiten automatisch den akt. Inhalten an.", true);
     speedUp_ = ui::imageButton("speed_up", "Unter Linux nicht verfügbar"_l9);
+    chart_ = ui::imageButton("chart", "[Strg][D] Diagramm der Messwerte (live)");
     gtk_widget_set_sensitive(speedUp_, FALSE);
     workbook_ = ui::imageButton("workbook", "Öffnet die Tabellen-Datei der Tabellenkalkulations-Ausgabe"_l9);
     options_ = ui::imageButton("list_options", "Zeitstempel, Hex-Trace und CSV-Format der Liste...");
@@ -87,6 +88,12 @@ ProtocolWindow::ProtocolWindow(App& app)
     ui::setTooltip(indicator_,
                    "Tabellen-Rera: Tabellengrenzen wurden überschritten - CellPos-Parameter prüfen!"_l9);
     ui::place(fixed_, indicator_, x + 6, toolY + (toolSize - 16) / 2, 16, 16);
+
+    // The chart window's button, right of the indicator.
+    gtk_widget_set_name(chart_, "chart");
+    gtk_widget_set_can_focus(chart_, FALSE);
+    ui::place(fixed_, chart_, x + 8 + 16 + 8, toolY, toolSize, toolSize);
+    ui::onClicked(chart_, [this] { emit(EventKind::Menu, ProtToolChart); });
 
     fileLabel_ = ui::label("Datei:");
     fileField_ = ui::entry(app.protocol.fileField(), false);
@@ -131,6 +138,7 @@ ProtocolWindow::ProtocolWindow(App& app)
     addShortcut(ProtKeyClear, GDK_n, GDK_CONTROL_MASK);
     addShortcut(ProtKeySave, GDK_s, GDK_CONTROL_MASK);
     addShortcut(ProtKeyClipboard, GDK_c, GDK_CONTROL_MASK);
+    addShortcut(ProtKeyChart, GDK_d, GDK_CONTROL_MASK);
 
     gtk_widget_show_all(fixed_);
     gtk_window_set_focus(GTK_WINDOW(window_), GTK_WIDGET(list_->treeView()));

@@ -29,6 +29,7 @@ class ProtocolWindow : public ui::WindowView {
     GtkWidget* speedUpButton() const { return speedUp_; }
     GtkWidget* workbookButton() const { return workbook_; }
     GtkWidget* optionsButton() const { return options_; }
+    GtkWidget* chartButton() const { return chart_; }
     GtkWidget* limitIndicator() const { return indicator_; }
     GtkWidget* fileLabel() const { return fileLabel_; }
     GtkWidget* fileField() const { return fileField_; }
@@ -49,6 +50,7 @@ private:
     GtkWidget* speedUp_;
     GtkWidget* workbook_ = nullptr;
     GtkWidget* options_ = nullptr;
+    GtkWidget* chart_;
     GtkWidget* indicator_;
     GtkWidget* fileLabel_;
     GtkWidget* fileField_;

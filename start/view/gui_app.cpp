@@ -5,6 +5,7 @@
 #include "app/view/main_window.h"
 #include "base/glib_text.h"
 #include "base/text.h"
+#include "chart/view/chart_window.h"
 #include "lists/view/command_list_window.h"
 #include "lists/view/program_window.h"
 #include "protocol/view/protocol_window.h"
@@ -61,6 +62,8 @@ void GuiApp::registerWindows() {
         WindowId::ProgramInfoEditor, [this] { return std::make_unique<InfoEditor>(app); }, false);
     ui.registerWindow(
         WindowId::PortAccessWindow, [this] { return std::make_unique<PortAccessWindow>(app); }, false);
+    ui.registerWindow(
+        WindowId::ChartWindow, [this] { return std::make_unique<ChartWindow>(app); }, false);
     ui.pauseInfoFactory = [this](std::string_view text,
                                  std::string_view buttonText) -> std::unique_ptr<ui::WindowView> {
         return std::make_unique<PauseInfoWindow>(app, text, buttonText);

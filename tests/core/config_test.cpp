@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -186,6 +187,37 @@ TEST_F(ConfigTest, WindowsNeverBuiltAreLeftOutAndComeBackAtTheirDefaults) {
     ASSERT_TRUE(loadConfig(after.app));
     WindowGeometry g = after.ui.geometry[WindowId::CommandListWindow];
     EXPECT_EQ((std::vector{g.x, g.y, g.width, g.height}), (std::vector{10, 10, 615, 510}));
+}
+
+TEST_F(ConfigTest, ChartWindowKeysOnlyOnceItExistsAndItComesBackWhereItWas) {
+    // Never opened: the file is as without the chart.
+    Program plain(dir.path());
+    ASSERT_TRUE(saveConfig(plain.app));
+    EXPECT_EQ(readFile(iniPath()).find("WinDia"), std::string::npos);
+
+    for (bool shown : {true, false}) {
+        Program before(dir.path());
+        before.ui.existing.insert(WindowId::ChartWindow);
+        if (shown) before.ui.visible.insert(WindowId::ChartWindow);
+        before.ui.geometry[WindowId::ChartWindow] = {300, 200, 800, 500};
+        ASSERT_TRUE(saveConfig(before.app));
+        std::string text = readFile(iniPath());
+        // After the keys of the other windows.
+        EXPECT_NE(text.find(std::string("WinSetH = 470\nWinDiaOn = ") + (shown ? "1" : "0") +
+                            "\nWinDiaX = 300\nWinDiaY = 200\nWinDiaW = 800\nWinDiaH = 500\n\n[PORTDEFAULT]"),
+                  std::string::npos)
+            << text;
+
+        Program after(dir.path());
+        ASSERT_TRUE(loadConfig(after.app));
+        bool opened = std::find(after.ui.toggles.begin(), after.ui.toggles.end(), WindowId::ChartWindow) !=
+                      after.ui.toggles.end();
+        EXPECT_EQ(opened, shown);
+        bool placed = false;
+        for (const Placement& pl : after.ui.placements)
+            placed |= pl == Placement{WindowId::ChartWindow, 300, 200, 800, 500};
+        EXPECT_EQ(placed, shown);
+    }
 }
 
 TEST_F(ConfigTest, EmptyFileGivesEveryDefault) {

@@ -12,7 +12,9 @@ const char* runnerHelpText() {
            "\n"
            "Options:\n"
            "  --port DEVICE        adds the next port slot (slot 0 first); a name without\n"
-           "                       \"/\" gets \"/dev/\" in front (ttyUSB0 is /dev/ttyUSB0)\n"
+           "                       \"/\" gets \"/dev/\" in front (ttyUSB0 is /dev/ttyUSB0);\n"
+           "                       rfc2217://HOST:PORT and tcp://HOST:PORT reach a port of\n"
+           "                       a network serial server (ser2net, RS-232/Ethernet)\n"
            "  --settings FILE.set  the device settings of the port before it (without one:\n"
            "                       9600 baud, 8 data bits, 1 stop bit, no parity, no\n"
            "                       handshake, the other values of an empty device page)\n"
@@ -40,8 +42,8 @@ const char* runnerHelpText() {
            "Exit status:\n"
            "  0  the run reached its end\n"
            "  1  the program check failed (nothing was sent)\n"
-           "  2  the run ended early (a MsgBox answered No, a permanent port error, a loop\n"
-           "     or expression error, stopped)\n"
+           "  2  the run ended early (a MsgBox answered No, a permanent port error, a lost\n"
+           "     network connection, a loop or expression error, stopped)\n"
            "  3  a usage or file error (an unreadable program, settings or configuration\n"
            "     file, a port that cannot be opened)\n";
 }

@@ -83,6 +83,16 @@ std::optional<NetworkAddress> parseNetworkAddress(std::string_view name) {
     return address;
 }
 
+std::string devicePathFor(std::string_view deviceName) {
+    if (isNetworkPortName(deviceName)) return std::string(deviceName);
+    return "/dev/" + std::string(deviceName);
+}
+
+std::string networkPortTag(std::string_view name) {
+    std::optional<NetworkAddress> address = parseNetworkAddress(name);
+    return address && address->protocol == NetworkProtocol::RawTcp ? "Netzwerk (TCP)" : "Netzwerk (RFC 2217)";
+}
+
 std::string portDisplayName(std::string_view name) {
     if (auto address = parseNetworkAddress(name)) return address->hostAndPort();
     return std::string(name);

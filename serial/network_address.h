@@ -39,6 +39,14 @@ bool isNetworkPortName(std::string_view name);
 // 1..65535, blanks or control characters, a path after the port).
 std::optional<NetworkAddress> parseNetworkAddress(std::string_view name);
 
+// The path the serial layer opens for a port table's device name: the
+// network port name itself, or "/dev/" + the name of a local device.
+std::string devicePathFor(std::string_view deviceName);
+
+// The tag of a network port in the port table ("Netzwerk (RFC 2217)",
+// "Netzwerk (TCP)").
+std::string networkPortTag(std::string_view name);
+
 // What the port lists show for a port name: "HOST:PORT" for a network port,
 // the name itself otherwise.
 std::string portDisplayName(std::string_view name);

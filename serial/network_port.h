@@ -74,6 +74,8 @@ class NetworkPort {
     // The message for the user (ISO-8859-15), empty while all is well.
     const std::string& failureText() const { return failureText_; }
     const NetworkAddress& address() const { return address_; }
+    // The socket (for the port table; the port owns it), -1 when closed.
+    int descriptor() const { return fd_; }
 
     // Closes the connection (nothing is reported).
     void close();

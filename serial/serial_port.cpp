@@ -1,5 +1,7 @@
 #include "serial/serial_port.h"
 
+#include <glib.h>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -124,6 +126,7 @@ bool buildLineAttributes(int baudRate, Parity parity, int dataBits, float stopBi
 SerialPortLayer::SerialPortLayer() : descriptors_(initialTableSize, -1) {}
 
 SerialPortLayer::~SerialPortLayer() {
+    *alive_ = false;
     serialCloseAll();
 }
 
@@ -138,9 +141,80 @@ int SerialPortLayer::descriptor(int port) const {
     return descriptors_[static_cast<std::size_t>(port)];
 }
 
+NetworkPort* SerialPortLayer::network(int port) const {
+    auto it = network_.find(port);
+    return it == network_.end() ? nullptr : it->second.get();
+}
+
+void SerialPortLayer::release(int port) {
+    if (port < 0 || port >= tableSize()) return;
+    if (network_.erase(port) == 0) closeDescriptor(descriptors_[static_cast<std::size_t>(port)]);
+    descriptors_[static_cast<std::size_t>(port)] = -1;
+}
+
+int SerialPortLayer::openNetwork(int port, std::string_view name, int baudRate, Parity parity, int dataBits,
+                                 float stopBits, Handshake handshake) {
+    const std::optional<NetworkAddress> address = parseNetworkAddress(name);
+    const std::optional<ComPortLine> line = comPortLineFor(baudRate, static_cast<int>(parity), dataBits, stopBits, static_cast<int>(handshake));
+    if (!address || !line) {
+        lastOpenError_ = EINVAL;
+        if (!address)
+            lastOpenMessage_ = "Ung\xFCltiger Netzwerk-Port '" + std::string(name) +
+                               "'!\nErwartet: rfc2217://RECHNER:PORT oder tcp://RECHNER:PORT";
+        return 0;
+    }
+    auto connection = std::make_unique<NetworkPort>();
+    if (!connection->open(*address, *line, networkTimeouts, networkWait)) {
+        lastOpenError_ = connection->failure() == NetworkFailure::Refused ? ECONNREFUSED
+                         : connection->failure() == NetworkFailure::ConnectTimeout ? ETIMEDOUT
+                                                                                    : EIO;
+        lastOpenMessage_ = connection->failureText();
+        return 0;
+    }
+    // Told later, from the event loop: the port may be in the middle of a
+    // call when it notices.
+    std::weak_ptr<bool> alive = alive_;
+    connection->lostHandler = [this, alive, port] {
+        struct Report {
+            SerialPortLayer* layer;
+            std::weak_ptr<bool> alive;
+            int port;
+        };
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            +[](gpointer data) -> gboolean {
+                auto* r = static_cast<Report*>(data);
+                if (r->alive.lock() && r->layer->serialLost(r->port) && r->layer->portLost) r->layer->portLost(r->port);
+                return G_SOURCE_REMOVE;
+            },
+            new Report{this, alive, port}, +[](gpointer data) { delete static_cast<Report*>(data); });
+    };
+    if (port >= tableSize()) descriptors_.resize(static_cast<std::size_t>(port) + tableGrowth, -1);
+    release(port);
+    int fd = connection->descriptor();
+    descriptors_[static_cast<std::size_t>(port)] = fd;
+    network_[port] = std::move(connection);
+    lastOpenError_ = 0;
+    return fd;
+}
+
+bool SerialPortLayer::serialLost(int port) const {
+    const NetworkPort* n = network(port);
+    return n && n->lost();
+}
+
+std::string SerialPortLayer::lostMessage(int port) const {
+    const NetworkPort* n = network(port);
+    return n && n->lost() ? n->failureText() : std::string();
+}
+
 int SerialPortLayer::serialOpen(int port, std::string_view devicePath, int baudRate, Parity parity,
                                 int dataBits, float stopBits, Handshake handshake, int /*inBufferSize*/,
                                 int /*outBufferSize*/) {
+    lastOpenMessage_.clear();
+    if (port >= 0 && port <= maxPortNumber && isNetworkPortName(devicePath))
+        return openNetwork(port, devicePath, baudRate, parity, dataBits, stopBits, handshake);
+
     termios attributes{};
     if (port < 0 || port > maxPortNumber || devicePath.empty() ||
         !buildLineAttributes(baudRate, parity, dataBits, stopBits, handshake, attributes)) {
@@ -190,7 +264,7 @@ int SerialPortLayer::serialOpen(int port, std::string_view devicePath, int baudR
     (void)tcsetattr(fd, TCSANOW, &attributes);
 
     if (port >= tableSize()) descriptors_.resize(static_cast<std::size_t>(port) + tableGrowth, -1);
-    closeDescriptor(old);
+    if (old >= 0) release(port);
     descriptors_[static_cast<std::size_t>(port)] = fd;
     lastOpenError_ = 0;
     return fd;
@@ -201,20 +275,17 @@ int SerialPortLayer::serialIsOpen(int port) const {
 }
 
 void SerialPortLayer::serialClose(int port) {
-    int fd = descriptor(port);
-    if (fd < 0) return;
-    closeDescriptor(fd);
-    descriptors_[static_cast<std::size_t>(port)] = -1;
+    if (descriptor(port) < 0) return;
+    release(port);
 }
 
 void SerialPortLayer::serialCloseAll() {
-    for (int& fd : descriptors_) {
-        closeDescriptor(fd);
-        fd = -1;
-    }
+    for (int port = 0; port < tableSize(); ++port) release(port);
+    network_.clear();
 }
 
 int SerialPortLayer::serialWrite(int port, std::string_view data) {
+    if (NetworkPort* n = network(port)) return n->write(data);
     int fd = descriptor(port);
     if (fd < 0 || data.empty()) return 0;
     ssize_t n;
@@ -225,6 +296,7 @@ int SerialPortLayer::serialWrite(int port, std::string_view data) {
 }
 
 int SerialPortLayer::serialAvailable(int port) const {
+    if (NetworkPort* n = network(port)) return n->available();
     int fd = descriptor(port);
     if (fd < 0) return 0;
     int count = 0;
@@ -233,6 +305,7 @@ int SerialPortLayer::serialAvailable(int port) const {
 }
 
 int SerialPortLayer::serialRead(int port, char* buffer, int size) {
+    if (NetworkPort* n = network(port)) return n->read(buffer, size);
     int fd = descriptor(port);
     if (fd < 0 || buffer == nullptr || size <= 0) return 0;
     ssize_t n;
@@ -243,6 +316,7 @@ int SerialPortLayer::serialRead(int port, char* buffer, int size) {
 }
 
 int SerialPortLayer::serialSetLine(int port, LineSignal line, int level) {
+    if (NetworkPort* n = network(port)) return n->setLine(line == LineSignal::DTR, level);
     int fd = descriptor(port);
     if (fd < 0) return 0;
     int bits = 0;

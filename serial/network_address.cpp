@@ -19,7 +19,7 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
 
 bool hostCharacterOk(char c) {
     const auto u = static_cast<unsigned char>(c);
-    return u > ' ' && u < 127 && c != '/' && c != '@' && c != '[' && c != ']' && c != '?' && c != '#';
+    return u > ' ' && u < 127 && c != '/' && c != '@' && c != '[' && c != ']' && c != '?' && c != '#' && c != ';';
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "settings/config_file.h"
 
+#include "base/text.h"
 #include "settings/settings_items.h"
 
 namespace pk {
@@ -63,6 +64,12 @@ AppConfig readConfig(PreferenceFile& f, const AppConfig& defaults) {
     l.commandFile = f.readString("CommandFile", l.commandFile);
     l.programOn = f.readInt("AutoProgrammLoadOn", l.programOn);
     l.programFile = f.readString("ProgrammFile", l.programFile);
+
+    f.selectSection("NETZWERK");
+    const std::string netPorts = f.readString("NetPorts", join(c.networkPorts, ";"));
+    c.networkPorts.clear();
+    for (const std::string& name : split(netPorts, ";"))
+        if (!trimBlanks(name).empty()) c.networkPorts.push_back(trimBlanks(name));
 
     f.selectSection("APPLIKATION");
     AppConfig::Application& a = c.application;
@@ -161,6 +168,11 @@ void writeConfig(PreferenceFile& f, const AppConfig& c) {
     f.writeString("CommandFile", l.commandFile);
     f.writeInt("AutoProgrammLoadOn", l.programOn);
     f.writeString("ProgrammFile", l.programFile);
+
+    if (!c.networkPorts.empty()) {
+        f.selectSection("NETZWERK");
+        f.writeString("NetPorts", join(c.networkPorts, ";"));
+    }
 }
 
 void applyOptionSections(SettingsModel& s, const AppConfig& c) {

@@ -90,7 +90,7 @@ std::string devicePathFor(std::string_view deviceName) {
 
 std::string networkPortTag(std::string_view name) {
     std::optional<NetworkAddress> address = parseNetworkAddress(name);
-    return address && address->protocol == NetworkProtocol::RawTcp ? "Netzwerk (TCP)" : "Netzwerk (RFC 2217)";
+    return address && address->protocol == NetworkProtocol::RawTcp ? "TCP" : "RFC 2217";
 }
 
 std::string portDisplayName(std::string_view name) {

@@ -43,8 +43,7 @@ std::optional<NetworkAddress> parseNetworkAddress(std::string_view name);
 // network port name itself, or "/dev/" + the name of a local device.
 std::string devicePathFor(std::string_view deviceName);
 
-// The tag of a network port in the port table ("Netzwerk (RFC 2217)",
-// "Netzwerk (TCP)").
+// The tag of a network port in the port table: "RFC 2217" or "TCP".
 std::string networkPortTag(std::string_view name);
 
 // What the port lists show for a port name: "HOST:PORT" for a network port,

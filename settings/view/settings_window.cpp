@@ -1,6 +1,7 @@
 #include "settings/view/settings_window.h"
 
 #include "base/text.h"
+#include "serial/network_address.h"
 #include "serial/network_ports.h"
 #include "settings/settings_items.h"
 #include "ui/images.h"
@@ -603,7 +604,9 @@ void SettingsWindow::refreshPortChoice() {
     if (d.portNames != shownPortNames_) {
         GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(portChoice_));
         gtk_list_store_clear(GTK_LIST_STORE(model));
-        for (const std::string& name : d.portNames) gtk_combo_box_append_text(GTK_COMBO_BOX(portChoice_), toUtf8(name).c_str());
+        // A network port shows as HOST:PORT; its full name is the model's.
+        for (const std::string& name : d.portNames)
+            gtk_combo_box_append_text(GTK_COMBO_BOX(portChoice_), toUtf8(portDisplayName(name)).c_str());
         shownPortNames_ = d.portNames;
     }
     if (gtk_combo_box_get_active(GTK_COMBO_BOX(portChoice_)) != d.portChoice)

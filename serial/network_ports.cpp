@@ -1,7 +1,7 @@
 #include "serial/network_ports.h"
 
 #include "base/text.h"
-#include "serial/device_settings_file.h"
+#include "serial/device_settings_actions.h"
 #include "serial/network_address.h"
 #include "serial/port_discovery.h"
 #include "settings/device_page.h"

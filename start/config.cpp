@@ -1,7 +1,6 @@
 #include "start/config.h"
 
 #include "serial/network_ports.h"
-
 #include "settings/settings_items.h"
 
 #include <algorithm>

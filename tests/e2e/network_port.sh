@@ -12,7 +12,11 @@ if [ ! -x "$ser2net_bin" ]; then
 fi
 
 run="$build/parlotek-run"
-settings="$source_dir/data/Devices/Parlotek-SIM.set"
+# The instrument's settings with waits long enough for the extra hop through
+# the server, also on a busy machine: answers must not slip into the next read.
+settings="$work/Parlotek-SIM-net.set"
+sed -e 's/^DELAYLONG=.*/DELAYLONG=300/' -e 's/^DELAYERR=.*/DELAYERR=150/' \
+    "$source_dir/data/Devices/Parlotek-SIM.set" > "$settings"
 pids=()
 cleanup() {
     local p
@@ -117,7 +121,7 @@ printf '5\tLoop <i>,<i>,<i>\t10\t1;100;1\n1\tMEAS:VOLT:DC?\t50\t\n6\tLoopEnd\t10
 "$run" --port "rfc2217://127.0.0.1:$rfc_port" --settings "$settings" --log "$work/long.log" "$work/long.run" \
     > "$work/long.out" 2> "$work/long.err" &
 runner=$!
-sleep 1.5
+sleep 3
 kill "$rfc_pid"
 set +e
 timeout 20 tail --pid="$runner" -f /dev/null

@@ -31,7 +31,14 @@ namespace pk {
 
 class App {
 public:
-    App(Frontend& ui, EventLoop& loop) : ui(ui), loop(loop) {}
+    App(Frontend& ui, EventLoop& loop) : ui(ui), loop(loop) {
+        // While a network port connects, the windows stay alive; the
+        // program's own events wait as during a message box.
+        serial.networkWait = [&loop](const std::function<bool()>& done) {
+            EventLoop::ModalScope scope(loop);
+            loop.runUntil(done);
+        };
+    }
     App(const App&) = delete;
     App& operator=(const App&) = delete;
 

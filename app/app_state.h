@@ -56,6 +56,9 @@ struct AppState {
     int maxPortIndex = 15;
     std::vector<PortSlot> portSlots = std::vector<PortSlot>(3);
     int portSlotCount = 0;
+    // Ports of network serial servers the user added (rfc2217://, tcp://):
+    // kept after the local devices of the port table by every discovery.
+    std::vector<std::string> networkPorts;
     int currentSlot = -1;
 
     // Dragging between and within the lists.

@@ -15,6 +15,7 @@
 #include "protocol/protocol_export.h"
 #include "protocol/sheet_output.h"
 #include "run/run_engine.h"
+#include "serial/network_address.h"
 #include "serial/simulated_instrument.h"
 #include "settings/device_page.h"
 #include "settings/protocol_page.h"
@@ -144,10 +145,14 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
                 return StatusUsageError;
             }
             device = instruments.back()->deviceName();
+        } else if (isNetworkPortName(port.device)) {
+            device = port.device;
         } else {
             device = deviceNameOf(port.device);
         }
-        int slot = addPortSlot(app, device, port.simulated ? "Parlotek SIM-1" : "serial");
+        const std::string tag =
+            port.simulated ? "Parlotek SIM-1" : isNetworkPortName(device) ? networkPortTag(device) : "serial";
+        int slot = addPortSlot(app, device, tag);
         if (!assignPort(app, slot, port.settingsFile)) {
             if (!port.settingsFile.empty() && !g_file_test(port.settingsFile.c_str(), G_FILE_TEST_IS_REGULAR))
                 complain("cannot read the settings file " + port.settingsFile);

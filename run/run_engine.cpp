@@ -205,7 +205,20 @@ void installRunEngine(App& app) {
     h.stop = [a] { stopRun(*a); };
     h.runStep = [a] { runStep(*a); };
     if (!h.prepare) h.prepare = [a] { prepareLines(a->prepareContext(), false, -1); };
+    app.serial.portLost = [a](int port) { portConnectionLost(*a, port); };
     installInteractiveRoutes(app);
+}
+
+void portConnectionLost(App& app, int portNumber) {
+    const std::string text = app.serial.lostMessage(portNumber);
+    if (text.empty()) return;
+    AppState& s = app.state;
+    const bool current = s.currentSlot >= 0 && s.currentSlot < static_cast<int>(s.portSlots.size()) &&
+                         s.portSlots[static_cast<std::size_t>(s.currentSlot)].portNumber == portNumber;
+    // Nothing more goes to the device; the protocol keeps its rows.
+    if (current && s.run.running) stopRun(app);
+    closePort(app, portNumber);
+    warn(app, "Parlotek", text);
 }
 
 namespace {

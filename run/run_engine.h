@@ -32,6 +32,11 @@ inline constexpr int runStartPeriodMs = 200;
 // step) and installs the routes of the pause info window. Once per App.
 void installRunEngine(App& app);
 
+// The connection of an open network port broke (the serial layer tells
+// it from the event loop): a run on that port stops, the port is closed
+// and the user gets the message. Installed by installRunEngine.
+void portConnectionLost(App& app, int portNumber);
+
 // Start button and F11: a run of the whole program; the first step follows
 // in 200 ms and checks the program.
 void startRun(App& app);

@@ -4,6 +4,7 @@
 #include "lists/command_kind.h"
 #include "protocol/protocol_output.h"
 #include "serial/device_settings_actions.h"
+#include "serial/network_address.h"
 
 #include <algorithm>
 #include <new>
@@ -55,7 +56,7 @@ void showPortState(App& app, bool pressed, std::string label) {
 std::string currentDeviceName(const App& app) {
     const AppState& s = app.state;
     if (s.currentSlot < 0 || s.currentSlot >= static_cast<int>(s.portSlots.size())) return {};
-    return s.portSlots[static_cast<std::size_t>(s.currentSlot)].deviceName;
+    return portDisplayName(s.portSlots[static_cast<std::size_t>(s.currentSlot)].deviceName);
 }
 
 // The "Parameter:" text of the program line being executed.
@@ -177,9 +178,11 @@ void initialisePort(App& app) {
     PortSlot& opened = slotAt(s, index);
     if (!app.serial.serialIsOpen(opened.portNumber)) {
         opened.initialised = false;
-        // The reason the device gave comes last, so the user need not guess.
+        // The reason the device gave comes last, so the user need not guess;
+        // a network port's reason has been told by openPort already.
         const std::string reason = openErrorText(app.serial.lastOpenError());
-        warn(app, WindowId::SettingsWindow,
+        if (app.serial.lastOpenMessage().empty())
+            warn(app, WindowId::SettingsWindow,
              opened.deviceName +
                  " konnte nicht initialisiert werden!\nBitte die Geräte-COM-Einstellungen prüfen.\n"
                  "Der Port könnte auch bereits von einem\nweiteren Programm geöffnet sein!"_l9 +
@@ -218,10 +221,14 @@ void openPort(App& app, int index) {
         PortSlot& slot = slotAt(s, index);
         const DeviceSettings& d = slot.settings;
         const int fd =
-            app.serial.serialOpen(slot.portNumber, devicePathOf(slot.deviceName), d.baudRate, d.parity,
+            app.serial.serialOpen(slot.portNumber, devicePathFor(slot.deviceName), d.baudRate, d.parity,
                                   d.dataBits, d.stopBits, d.handshake, d.inBufferSize, d.outBufferSize);
         if (fd == 0) {
             portRow(app, "OpenPort", index, " not Ok");
+            // A network port says why: refused, no answer, a setting refused.
+            if (!app.serial.lastOpenMessage().empty())
+                warn(app, s.run.running ? WindowId::ProgramWindow : WindowId::SettingsWindow,
+                     app.serial.lastOpenMessage());
         } else {
             portRow(app, "OpenPort", index, " Ok");
             slotAt(s, index).isOpen = true;

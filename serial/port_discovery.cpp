@@ -1,5 +1,8 @@
 #include "serial/port_discovery.h"
 
+#include "serial/network_address.h"
+#include "serial/network_ports.h"
+
 #include "base/process.h"
 #include "base/text.h"
 #include "serial/device_settings_actions.h"
@@ -42,6 +45,7 @@ void fillAccessList(App& app, bool withAccess) {
     std::vector<std::vector<std::string>> rows;
     for (int i = 0; i < app.state.portSlotCount; ++i) {
         const PortSlot& slot = app.state.portSlots[static_cast<std::size_t>(i)];
+        if (isNetworkPortName(slot.deviceName)) continue; // nothing to authorise there
         if (withAccess)
             rows.push_back({slot.deviceName, slot.tag, slot.accessBy});
         else
@@ -111,7 +115,8 @@ void discoverPorts(App& app, bool onlyWithAccess) {
         slot.tag = found[i].tag;
     }
     s.portSlotCount = static_cast<int>(found.size());
-    if (s.portSlotCount == 0) {
+    // With network ports of the user there are ports to work with anyway.
+    if (s.portSlotCount == 0 && s.networkPorts.empty()) {
         app.ui.showMessage(WindowId::MainWindow, "Parlotek",
                            "Auf dem Rechner wurde keine COM-Schnittstelle gefunden!\n\n"
                            "Vorhandene USB-Seriell-Adapter anschließen und unter\n"
@@ -147,6 +152,8 @@ void discoverPorts(App& app, bool onlyWithAccess) {
 
     if (!app.portAccess.allAccessible) showWindow(app, WindowId::PortAccessWindow);
 
+    // The user's network ports follow the devices of the machine.
+    appendNetworkPortSlots(app);
     fillAccessList(app, true);
     app.ui.flush();
 }

@@ -133,6 +133,7 @@ bool buildLineAttributes(int baudRate, Parity parity, int dataBits, float stopBi
 SerialPortLayer::SerialPortLayer() : ports_(initialTableSize) {}
 
 SerialPortLayer::~SerialPortLayer() {
+    *alive_ = false;
     serialCloseAll();
 }
 
@@ -171,9 +172,84 @@ void SerialPortLayer::release(Entry& entry) {
     entry = Entry{};
 }
 
+NetworkPort* SerialPortLayer::network(int port) const {
+    auto it = network_.find(port);
+    return it == network_.end() ? nullptr : it->second.get();
+}
+
+void SerialPortLayer::release(int port) {
+    if (port < 0 || port >= tableSize()) return;
+    Entry& entry = ports_[static_cast<std::size_t>(port)];
+    // A network port's socket belongs to its connection.
+    if (network_.erase(port) > 0) entry = Entry{};
+    else release(entry);
+}
+
+int SerialPortLayer::openNetwork(int port, std::string_view name, int baudRate, Parity parity, int dataBits,
+                                 float stopBits, Handshake handshake) {
+    const std::optional<NetworkAddress> address = parseNetworkAddress(name);
+    const std::optional<ComPortLine> line = comPortLineFor(baudRate, static_cast<int>(parity), dataBits, stopBits, static_cast<int>(handshake));
+    if (!address || !line) {
+        lastOpenError_ = EINVAL;
+        if (!address)
+            lastOpenMessage_ = "Ung\xFCltiger Netzwerk-Port '" + std::string(name) +
+                               "'!\nErwartet: rfc2217://RECHNER:PORT oder tcp://RECHNER:PORT";
+        return 0;
+    }
+    auto connection = std::make_unique<NetworkPort>();
+    if (!connection->open(*address, *line, networkTimeouts, networkWait)) {
+        lastOpenError_ = connection->failure() == NetworkFailure::Refused ? ECONNREFUSED
+                         : connection->failure() == NetworkFailure::ConnectTimeout ? ETIMEDOUT
+                                                                                    : EIO;
+        lastOpenMessage_ = connection->failureText();
+        return 0;
+    }
+    // Told later, from the event loop: the port may be in the middle of a
+    // call when it notices.
+    std::weak_ptr<bool> alive = alive_;
+    connection->lostHandler = [this, alive, port] {
+        struct Report {
+            SerialPortLayer* layer;
+            std::weak_ptr<bool> alive;
+            int port;
+        };
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            +[](gpointer data) -> gboolean {
+                auto* r = static_cast<Report*>(data);
+                if (r->alive.lock() && r->layer->serialLost(r->port) && r->layer->portLost) r->layer->portLost(r->port);
+                return G_SOURCE_REMOVE;
+            },
+            new Report{this, alive, port}, +[](gpointer data) { delete static_cast<Report*>(data); });
+    };
+    if (port >= tableSize()) ports_.resize(static_cast<std::size_t>(port) + tableGrowth);
+    release(port);
+    int fd = connection->descriptor();
+    Entry entry;
+    entry.fd = fd;
+    ports_[static_cast<std::size_t>(port)] = entry;
+    network_[port] = std::move(connection);
+    lastOpenError_ = 0;
+    return fd;
+}
+
+bool SerialPortLayer::serialLost(int port) const {
+    const NetworkPort* n = network(port);
+    return n && n->lost();
+}
+
+std::string SerialPortLayer::lostMessage(int port) const {
+    const NetworkPort* n = network(port);
+    return n && n->lost() ? n->failureText() : std::string();
+}
+
 int SerialPortLayer::serialOpen(int port, std::string_view devicePath, int baudRate, Parity parity,
                                 int dataBits, float stopBits, Handshake handshake, int /*inBufferSize*/,
                                 int /*outBufferSize*/) {
+    lastOpenMessage_.clear();
+    if (port >= 0 && port <= maxPortNumber && isNetworkPortName(devicePath))
+        return openNetwork(port, devicePath, baudRate, parity, dataBits, stopBits, handshake);
+
     termios attributes{};
     if (port < 0 || port > maxPortNumber || devicePath.empty() ||
         !buildLineAttributes(baudRate, parity, dataBits, stopBits, handshake, attributes)) {
@@ -249,7 +325,7 @@ int SerialPortLayer::serialOpen(int port, std::string_view devicePath, int baudR
     (void)tcsetattr(fd, TCSANOW, &attributes);
 
     if (port >= tableSize()) ports_.resize(static_cast<std::size_t>(port) + tableGrowth);
-    if (old >= 0) release(ports_[static_cast<std::size_t>(port)]);
+    if (old >= 0) release(port);
     ports_[static_cast<std::size_t>(port)] = entry;
     lastOpenError_ = 0;
     return fd;
@@ -261,14 +337,16 @@ int SerialPortLayer::serialIsOpen(int port) const {
 
 void SerialPortLayer::serialClose(int port) {
     if (descriptor(port) < 0) return;
-    release(ports_[static_cast<std::size_t>(port)]);
+    release(port);
 }
 
 void SerialPortLayer::serialCloseAll() {
-    for (Entry& entry : ports_) release(entry);
+    for (int port = 0; port < tableSize(); ++port) release(port);
+    network_.clear();
 }
 
 int SerialPortLayer::serialWrite(int port, std::string_view data) {
+    if (NetworkPort* n = network(port)) return n->write(data);
     int fd = descriptor(port);
     if (fd < 0 || data.empty()) return 0;
     ssize_t n;
@@ -280,6 +358,7 @@ int SerialPortLayer::serialWrite(int port, std::string_view data) {
 }
 
 int SerialPortLayer::serialAvailable(int port) const {
+    if (NetworkPort* n = network(port)) return n->available();
     int fd = descriptor(port);
     if (fd < 0) return 0;
     int count = 0;
@@ -291,6 +370,7 @@ int SerialPortLayer::serialAvailable(int port) const {
 }
 
 int SerialPortLayer::serialRead(int port, char* buffer, int size) {
+    if (NetworkPort* n = network(port)) return n->read(buffer, size);
     int fd = descriptor(port);
     if (fd < 0 || buffer == nullptr || size <= 0) return 0;
     ssize_t n;
@@ -305,6 +385,7 @@ int SerialPortLayer::serialRead(int port, char* buffer, int size) {
 }
 
 int SerialPortLayer::serialSetLine(int port, LineSignal line, int level) {
+    if (NetworkPort* n = network(port)) return n->setLine(line == LineSignal::DTR, level);
     int fd = descriptor(port);
     if (fd < 0) return 0;
     // One line set or cleared by itself: no read-modify-write of the others.

@@ -29,11 +29,24 @@
 // Descriptors are non-blocking for their whole life and are not inherited by
 // child processes.
 //
+// Network ports: a device path of the form rfc2217://HOST:PORT or
+// tcp://HOST:PORT opens a connection to a network serial server instead of
+// a device file (see NetworkPort). Such a port is used through the same
+// calls as a local one. Opening it waits for the server through
+// networkWait, which keeps the event loop running; a failed open leaves a
+// message in lastOpenMessage(). A connection that breaks later stays open
+// in the table, like a device that went away, with serialLost() true; the
+// layer then calls portLost from the event loop.
+//
 // All calls come from the user-interface thread; the layer has no locks.
 #pragma once
 
+#include "serial/network_port.h"
 #include "serial/port_slot.h"
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <termios.h>
@@ -138,6 +151,27 @@ class SerialPortLayer {
     // Number of entries in the port table (for diagnostics and tests).
     int tableSize() const { return static_cast<int>(ports_.size()); }
 
+    // The user's message about the last failed open of a network port
+    // (ISO-8859-15): unknown host, refused, no answer, a setting the server
+    // refused. Empty after a successful open and for local devices.
+    const std::string& lastOpenMessage() const { return lastOpenMessage_; }
+
+    // True when the number is an open network port whose connection broke.
+    bool serialLost(int port) const;
+    // The message about the broken connection, empty when it is not lost.
+    std::string lostMessage(int port) const;
+    // True when the number is open as a network port.
+    bool isNetworkPort(int port) const { return network(port) != nullptr; }
+
+    // Called from the event loop, once per broken connection, with the
+    // port number (never from inside another call of the layer).
+    std::function<void(int port)> portLost;
+
+    // Keeps the event loop running while a network port connects (empty:
+    // GLib's default main context is iterated), and how long it may take.
+    NetworkPort::Wait networkWait;
+    NetworkTimeouts networkTimeouts;
+
   private:
     struct Entry {
         int fd = -1;               // -1: the number is free
@@ -150,10 +184,18 @@ class SerialPortLayer {
     void noteFailure(int port, int error) const;
     // Gives the device back and frees the entry.
     void release(Entry& entry);
+    NetworkPort* network(int port) const;
+    int openNetwork(int port, std::string_view name, int baudRate, Parity parity, int dataBits, float stopBits,
+                    Handshake handshake);
+    // Closes what the number holds (a device or a network port) and marks it free.
+    void release(int port);
 
     // What reads and queries find out is noted even in the const queries.
     mutable std::vector<Entry> ports_;
+    std::map<int, std::unique_ptr<NetworkPort>> network_;
     int lastOpenError_ = 0;
+    std::string lastOpenMessage_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // The German reason for an open failure's errno value (lastOpenError), to

@@ -1,5 +1,6 @@
 #include "settings/config_file.h"
 
+#include "base/text.h"
 #include "settings/settings_items.h"
 
 #include <algorithm>
@@ -161,6 +162,12 @@ AppConfig readConfig(PreferenceFile& f, const AppConfig& defaults) {
             readPlace(f, key.name, std::get<PlaceField>(key.field)(c));
         }
     }
+    // The network ports, a list in one key.
+    f.selectSection("NETZWERK");
+    const std::string netPorts = f.readString("NetPorts", join(c.networkPorts, ";"));
+    c.networkPorts.clear();
+    for (const std::string& name : split(netPorts, ";"))
+        if (!trimBlanks(name).empty()) c.networkPorts.push_back(trimBlanks(name));
     return c;
 }
 
@@ -179,6 +186,11 @@ void writeConfig(PreferenceFile& f, const AppConfig& config) {
             f.writeString(key.name, (*text)(c));
         else
             writePlace(f, key.name, std::get<PlaceField>(key.field)(c));
+    }
+    // Only a file with network ports has this section.
+    if (!c.networkPorts.empty()) {
+        f.selectSection("NETZWERK");
+        f.writeString("NetPorts", join(c.networkPorts, ";"));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "settings/settings_model.h"
 
 #include <string>
+#include <vector>
 
 namespace pk {
 
@@ -101,6 +102,10 @@ struct AppConfig {
         std::string programFile;
         bool operator==(const Autoload&) const = default;
     } autoload;
+
+    // [NETZWERK]: the network serial ports the user added, written only
+    // when there are any.
+    std::vector<std::string> networkPorts;
 
     // The values for missing keys: the main window 222 pixels above the
     // bottom of the first screen, the About option as it is now.

@@ -1,5 +1,6 @@
 #include "start/config.h"
 
+#include "serial/network_ports.h"
 #include "settings/settings_items.h"
 
 #include <algorithm>
@@ -38,6 +39,7 @@ AppConfig currentConfig(const App& app) {
     const SettingsModel& s = app.settings;
     AppConfig c;
 
+    c.networkPorts = app.state.networkPorts;
     AppConfig::WindowPos& w = c.windows;
     w.mainOn = visibleFlag(ui, WindowId::MainWindow);
     w.cmdOn = visibleFlag(ui, WindowId::CommandListWindow);
@@ -134,6 +136,8 @@ void applyConfig(App& app, const AppConfig& c) {
     AppState& s = app.state;
     Frontend& ui = app.ui;
     const AppConfig::WindowPos& w = c.windows;
+    s.networkPorts = c.networkPorts;
+    appendNetworkPortSlots(app);
     s.winMainOn = w.mainOn;
     s.winCmdOn = w.cmdOn;
     s.winPrgOn = w.prgOn;

@@ -1,6 +1,8 @@
 #include "settings/view/settings_window.h"
 
 #include "base/text.h"
+#include "serial/network_address.h"
+#include "serial/network_ports.h"
 #include "settings/settings_items.h"
 #include "ui/images.h"
 #include "ui/widgets.h"
@@ -188,6 +190,14 @@ GtkWidget* SettingsWindow::buildDevicePage() {
             });
     }
     caption(port, "Port-Index:", 8, 29);
+    GtkWidget* addNetwork = ui::button(
+        "Netzwerk-Port...",
+        "Fügt einen Port eines Netzwerk-Seriell-Servers hinzu:\nrfc2217://RECHNER:PORT (Einstellungen über das Netz)\n"
+        "oder tcp://RECHNER:PORT (am Server fest eingestellt)."_l9);
+    ui::place(port, addNetwork, 405, 27, 130, 24);
+    addGadget("Netzwerk-Port...", addNetwork);
+    bindEnabled(addNetwork, [&m] { return m.authoriseEnabled; });
+    ui::onClicked(addNetwork, [this] { askNetworkPort(); });
 
     // Device settings
     GtkWidget* dev = framed(page, " Geräte-COM-Einstellungen... "_l9, 5, 110, 545, 104);
@@ -578,12 +588,45 @@ GtkWidget* SettingsWindow::buildApplicationPage() {
 
 // ---- model -> gadgets --------------------------------------------------------
 
+void SettingsWindow::askNetworkPort() {
+    GtkWidget* dialog = gtk_dialog_new_with_buttons(
+        "Parlotek - Netzwerk-Port", GTK_WINDOW(gtk_widget_get_toplevel(notebook_)),
+        GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL,
+        GTK_STOCK_OK, GTK_RESPONSE_OK, nullptr);
+    gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    GtkWidget* box = gtk_vbox_new(FALSE, 6);
+    gtk_container_set_border_width(GTK_CONTAINER(box), 8);
+    GtkWidget* text = gtk_label_new(toUtf8("Port eines Netzwerk-Seriell-Servers (z.B. ser2net):\n"
+                                           "rfc2217://RECHNER:PORT oder tcp://RECHNER:PORT")
+                                        .c_str());
+    gtk_misc_set_alignment(GTK_MISC(text), 0, 0.5f);
+    GtkWidget* entry = gtk_entry_new();
+    gtk_entry_set_text(GTK_ENTRY(entry), "rfc2217://");
+    gtk_entry_set_activates_default(GTK_ENTRY(entry), TRUE);
+    gtk_widget_set_size_request(entry, 300, -1);
+    gtk_box_pack_start(GTK_BOX(box), text, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(box), entry, FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(GTK_DIALOG(dialog)->vbox), box, TRUE, TRUE, 0);
+    gtk_widget_show_all(dialog);
+    gtk_editable_set_position(GTK_EDITABLE(entry), -1);
+    bool ok = false;
+    {
+        EventLoop::ModalScope modal(app_.loop); // the program's events wait, as during a message box
+        ok = gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_OK;
+    }
+    const std::string name = fromUtf8(gtk_entry_get_text(GTK_ENTRY(entry)));
+    gtk_widget_destroy(dialog);
+    if (ok) addNetworkPort(app_, name);
+}
+
 void SettingsWindow::refreshPortChoice() {
     const DevicePage& d = app_.settings.device;
     if (d.portNames != shownPortNames_) {
         GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(portChoice_));
         gtk_list_store_clear(GTK_LIST_STORE(model));
-        for (const std::string& name : d.portNames) gtk_combo_box_append_text(GTK_COMBO_BOX(portChoice_), toUtf8(name).c_str());
+        // A network port shows as HOST:PORT; its full name is the model's.
+        for (const std::string& name : d.portNames)
+            gtk_combo_box_append_text(GTK_COMBO_BOX(portChoice_), toUtf8(portDisplayName(name)).c_str());
         shownPortNames_ = d.portNames;
     }
     if (gtk_combo_box_get_active(GTK_COMBO_BOX(portChoice_)) != d.portChoice)

@@ -45,6 +45,8 @@ private:
     void bindEnabled(GtkWidget* widget, std::function<bool()> enabled);
     void addGadget(const std::string& name, GtkWidget* widget);
     void refreshPortChoice();
+    // "Netzwerk-Port...": asks for the port's name and adds it.
+    void askNetworkPort();
     void refreshPortLabels();
 
     bool refreshing_ = false;

@@ -10,6 +10,7 @@
 #include "run/exchange.h"
 #include "run/interactive.h"
 #include "run/prepare.h"
+#include "serial/network_address.h"
 #include "serial/port_control.h"
 
 #include <algorithm>
@@ -215,8 +216,13 @@ void portConnectionLost(App& app, int portNumber) {
     AppState& s = app.state;
     const bool current = s.currentSlot >= 0 && s.currentSlot < static_cast<int>(s.portSlots.size()) &&
                          s.portSlots[static_cast<std::size_t>(s.currentSlot)].portNumber == portNumber;
-    // Nothing more goes to the device; the protocol keeps its rows.
-    if (current && s.run.running) stopRun(app);
+    // A run on it ends as for a local device that is gone; the protocol
+    // keeps its rows.
+    if (current && s.run.running) {
+        deviceLost(app, DeviceLoss{s.currentSlot, s.run.nextLine, EIO});
+        closePort(app, portNumber);
+        return;
+    }
     closePort(app, portNumber);
     warn(app, "Parlotek", text);
 }
@@ -403,15 +409,21 @@ void deviceLost(App& app, const DeviceLoss& loss) {
     case DeviceLossAction::Stop: {
         const std::vector<PortSlot>& slots = app.state.portSlots;
         std::string device = loss.slot >= 0 && loss.slot < static_cast<int>(slots.size())
-                                 ? devicePathOf(slots[static_cast<std::size_t>(loss.slot)].deviceName)
+                                 ? devicePathFor(slots[static_cast<std::size_t>(loss.slot)].deviceName)
                                  : std::string("?");
         protocolOutput(app,
                        "ComPort\n\n\n#" + std::to_string(loss.slot) + " " + device +
                            " nicht mehr erreichbar - Lauf beendet",
                        KindStatus);
+        // A network port says what happened to its connection.
+        const int portNumber = loss.slot >= 0 && loss.slot < static_cast<int>(slots.size())
+                                   ? slots[static_cast<std::size_t>(loss.slot)].portNumber
+                                   : -1;
+        const std::string connection = app.serial.lostMessage(portNumber);
         warn(app, "Parlotek",
-             "Das Gerät an "_l9 + device + " ist nicht mehr erreichbar!\n" +
-                 "(Kabel oder Adapter getrennt, Gerät ausgeschaltet?)\n'Run'-Zustand wird beendet!"_l9);
+             connection.empty() ? "Das Gerät an "_l9 + device + " ist nicht mehr erreichbar!\n" +
+                                      "(Kabel oder Adapter getrennt, Gerät ausgeschaltet?)\n'Run'-Zustand wird beendet!"_l9
+                                : connection + "\n'Run'-Zustand wird beendet!");
         stopRun(app);
         break;
     }

@@ -233,11 +233,6 @@ int SerialPortLayer::openNetwork(int port, std::string_view name, int baudRate, 
     return fd;
 }
 
-bool SerialPortLayer::serialLost(int port) const {
-    const NetworkPort* n = network(port);
-    return n && n->lost();
-}
-
 std::string SerialPortLayer::lostMessage(int port) const {
     const NetworkPort* n = network(port);
     return n && n->lost() ? n->failureText() : std::string();
@@ -400,6 +395,7 @@ int SerialPortLayer::serialError(int /*port*/) const {
 }
 
 int SerialPortLayer::serialLost(int port) const {
+    if (const NetworkPort* n = network(port)) return n->lost() ? EIO : 0;
     int fd = descriptor(port);
     if (fd < 0) return 0;
     const Entry& entry = ports_[static_cast<std::size_t>(port)];

@@ -139,7 +139,8 @@ class SerialPortLayer {
     // that showed it (EIO, ENXIO, ENODEV, EPIPE; a hang-up counts as EIO),
     // 0 while the device is reachable, silent or not, and for a number that
     // is not open. Looks at the device now (a hang-up is seen at once) and
-    // remembers what earlier reads and writes met.
+    // remembers what earlier reads and writes met. A network port whose
+    // connection broke counts as gone with EIO.
     int serialLost(int port) const;
 
     // The errno value of the last failed serialOpen(): EINVAL for a setting
@@ -156,8 +157,6 @@ class SerialPortLayer {
     // refused. Empty after a successful open and for local devices.
     const std::string& lastOpenMessage() const { return lastOpenMessage_; }
 
-    // True when the number is an open network port whose connection broke.
-    bool serialLost(int port) const;
     // The message about the broken connection, empty when it is not lost.
     std::string lostMessage(int port) const;
     // True when the number is open as a network port.

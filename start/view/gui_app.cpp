@@ -21,6 +21,7 @@
 #include <glib-unix.h>
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace pk {
@@ -93,8 +94,11 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
     ui.toggleWindow(WindowId::MainWindow);
     checkTerminal(app);
     ui.build(WindowId::PortAccessWindow);
-    // 6: the serial ports of the machine, those the user may open
-    discoverPorts(app, true);
+    // 6: the serial ports of the machine, those the user may open (the
+    // demonstration brings its own port: finding none is no news then)
+    const auto& args = app.state.arguments;
+    const bool demo = std::find(args.begin(), args.end(), "--demo") != args.end();
+    discoverPorts(app, true, !demo);
     // 7: settings window (showing the port table) and program info editor,
     // both hidden
     ui.build(WindowId::SettingsWindow);
@@ -112,19 +116,14 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
         g_warning("cannot change to the program directory %s", app.state.programDir.c_str());
     // 11: the configuration file places and opens the windows
     loadConfig(app);
-    // --demo: a simulated instrument as the current port, the sample lists.
-    for (const std::string& a : app.state.arguments) {
-        if (a != "--demo") continue;
+    // --demo: a simulated instrument as the current port, the sample lists,
+    // the program and protocol windows side by side (the deferred start-up
+    // keeps them open).
+    if (demo) {
         demoInstrument_ = startSimulatedInstrument(app);
         if (demoInstrument_) {
             setUpDemo(app, *demoInstrument_);
-            openWindow(ui, WindowId::ProgramWindow);
-            // The protocol under the program, both shown for the demo (the
-            // deferred start-up keeps them open).
-            if (ui.windowExists(WindowId::ProtocolWindow))
-                ui.placeWindow(WindowId::ProtocolWindow, 100, 548, 640, 300);
-            app.state.winPrgOn = 1;
-            app.state.winPtkOn = 1;
+            arrangeDemoWindows(app);
         }
     }
 }

@@ -322,9 +322,7 @@ void ListView::rebuildColumns() {
                 [](GtkTreeViewColumn*, GtkCellRenderer* r, GtkTreeModel*, GtkTreeIter* iter, gpointer data) {
                     auto* d = static_cast<ListView*>(data);
                     int icon = d->model_.rowIcon(rowOf(iter));
-                    GdkPixbuf* pixbuf = icon >= 0 && d->iconProvider_ ? d->iconProvider_(icon) : nullptr;
-                    // A row without an icon gives its text the whole cell.
-                    g_object_set(r, "pixbuf", pixbuf, "visible", pixbuf != nullptr, nullptr);
+                    g_object_set(r, "pixbuf", icon >= 0 && d->iconProvider_ ? d->iconProvider_(icon) : nullptr, nullptr);
                     CellStyle style = d->model_.cellStyle(rowOf(iter), 0);
                     if (style.background != DefaultColour)
                         g_object_set(r, "cell-background", colourText(style.background).c_str(), nullptr);
@@ -503,8 +501,9 @@ void ListView::widenFirstColumnFor(int first, int count) {
         int w = 0, h = 0;
         pango_layout_set_text(layout, toUtf8(cell).c_str(), -1);
         pango_layout_get_pixel_size(layout, &w, &h);
-        // The cell's padding and focus line, and the icon in front.
-        needed = std::max(needed, w + 10 + (model_.rowIcon(r) >= 0 ? ListIconWidth : 0));
+        // The cell's padding and focus line, and the place of the icon in
+        // front (every row keeps it, so the texts line up).
+        needed = std::max(needed, w + 10 + ListIconWidth);
     }
     g_object_unref(layout);
     if (needed > model_.column(0).width) model_.setColumnWidth(0, needed);

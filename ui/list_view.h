@@ -33,8 +33,8 @@ public:
     void setGridLines(bool on);
     void setAlternatingRows(bool on);
     // Column 0 shows a picture before its text: the row's icon number mapped
-    // to a pixbuf (not owned). Rows without one use the whole cell for the
-    // text, and the column widens to the rows' texts as they are added.
+    // to a pixbuf (not owned). The column widens to show the whole text of
+    // the rows as they are added.
     void setIconProvider(std::function<GdkPixbuf*(int icon)> provider);
 
     // What the user did.

@@ -257,8 +257,12 @@ TEST_F(ConfigTest, PositionsAreClampedToTheFirstScreen) {
         WindowGeometry g = p.ui.geometry[c.window];
         EXPECT_EQ(g.x, c.x) << c.lines;
         EXPECT_EQ(g.y, c.y) << c.lines;
-        if (c.width) EXPECT_EQ(g.width, c.width) << c.lines;
-        if (c.height) EXPECT_EQ(g.height, c.height) << c.lines;
+        if (c.width) {
+            EXPECT_EQ(g.width, c.width) << c.lines;
+        }
+        if (c.height) {
+            EXPECT_EQ(g.height, c.height) << c.lines;
+        }
     }
 }
 

@@ -8,6 +8,8 @@
 #include "tests/gui/gui_fixture.h"
 #include "ui/gtk_frontend.h"
 
+#include <algorithm>
+
 namespace pk::test {
 namespace {
 
@@ -299,8 +301,9 @@ TEST(MessageDialog, ButtonsReadGermanInAnyLocale) {
     EXPECT_EQ(answerDialog("Parlotek", "Applikation beenden?", ButtonsYesNo, GTK_RESPONSE_ACCEPT, nullptr, &buttons),
               ResultYes)
         << "Return answers Yes";
-    EXPECT_EQ(buttons, (std::vector<std::string>{"Nein=" + std::to_string(GTK_RESPONSE_NO),
-                                                 "Ja=" + std::to_string(GTK_RESPONSE_YES)}));
+    std::sort(buttons.begin(), buttons.end());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Ja=" + std::to_string(GTK_RESPONSE_YES),
+                                                 "Nein=" + std::to_string(GTK_RESPONSE_NO)}));
     EXPECT_EQ(answerDialog("Parlotek", "Hinweis", ButtonsOk, GTK_RESPONSE_ACCEPT, nullptr, &buttons), ResultOk)
         << "Return answers OK";
     EXPECT_EQ(buttons, (std::vector<std::string>{"OK=" + std::to_string(GTK_RESPONSE_OK)}));

@@ -16,10 +16,13 @@ const ColumnInfo& ListModel::column(int c) const {
 
 void ListModel::setColumns(std::vector<ColumnInfo> columns) {
     columns_ = std::move(columns);
+    startWidths_.clear();
+    for (const ColumnInfo& c : columns_) startWidths_.push_back(c.width);
     columnsChanged.emit();
 }
 
 void ListModel::addColumn(ColumnInfo column) {
+    startWidths_.push_back(column.width);
     columns_.push_back(std::move(column));
     columnsChanged.emit();
 }
@@ -27,6 +30,7 @@ void ListModel::addColumn(ColumnInfo column) {
 void ListModel::removeColumnsFrom(int first) {
     if (first < 0 || first >= columnCount()) return;
     columns_.resize(first);
+    startWidths_.resize(first);
     for (Row& r : rows_) {
         if (static_cast<int>(r.cells.size()) > first) r.cells.resize(first);
         if (static_cast<int>(r.cellStyles.size()) > first) r.cellStyles.resize(first);
@@ -38,6 +42,16 @@ void ListModel::setColumnWidth(int c, int width) {
     if (c < 0 || c >= columnCount()) return;
     columns_[c].width = width;
     columnsChanged.emit();
+}
+
+void ListModel::restoreStartWidths() {
+    bool changed = false;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (columns_[c].width == startWidths_[c]) continue;
+        columns_[c].width = startWidths_[c];
+        changed = true;
+    }
+    if (changed) columnsChanged.emit();
 }
 
 void ListModel::setSortIndicator(int c, SortIndicator sort) {

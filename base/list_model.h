@@ -63,6 +63,9 @@ public:
     void addColumn(ColumnInfo column);
     void removeColumnsFrom(int first); // removes columns first .. end
     void setColumnWidth(int c, int width);
+    // Gives every column back the width it was created with (fitting and
+    // the user's resizing are undone).
+    void restoreStartWidths();
     void setSortIndicator(int c, SortIndicator sort);
 
     // ---- rows ----
@@ -129,8 +132,9 @@ public:
     std::function<int()> lastVisibleRowQuery;
     // Asks the views to give the list the keyboard focus.
     void requestFocus() { focusRequested.emit(); }
-    // Asks the views to size every column to its content; a column whose
-    // limit is given (> 0) is narrowed to it afterwards.
+    // Asks the views to size every column to its content, none wider than
+    // the list's visible area; a column whose limit is given (> 0) is
+    // narrowed to it afterwards.
     void fitColumns(std::vector<int> limits = {}) { fitColumnsRequested.emit(limits); }
 
     // ---- notifications ----
@@ -159,6 +163,7 @@ protected:
 
 private:
     std::vector<ColumnInfo> columns_;
+    std::vector<int> startWidths_; // per column, the width it was created with
     std::vector<Row> rows_;
     Selection selectionMode_;
     int cursor_ = -1;

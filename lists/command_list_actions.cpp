@@ -106,6 +106,8 @@ void clearCommandList(App& app) {
     setModified(app, ListId::CommandList, false);
     list.setFileName({});
     list.clear();
+    // Widths fitted to the rows that are gone would only get in the way.
+    list.restoreStartWidths();
 }
 
 void editCommandCell(App& app, int row, int column, std::string_view text) {

@@ -167,6 +167,8 @@ void clearProgram(App& app) {
     }
     app.programInfoRefill.emit(programInfoLines(app.state.programInfo));
     app.program.clear();
+    // Widths fitted to the lines that are gone would only get in the way.
+    app.program.restoreStartWidths();
 }
 
 void takeTemplateFromMenu(App& app) {

@@ -98,7 +98,7 @@ bool checkTerminal(App& app) {
     return false;
 }
 
-void discoverPorts(App& app, bool onlyWithAccess) {
+void discoverPorts(App& app, bool onlyWithAccess, bool reportNone) {
     AppState& s = app.state;
     const std::string& file = s.portListFile;
 
@@ -106,17 +106,24 @@ void discoverPorts(App& app, bool onlyWithAccess) {
     runInTerminal(kernelLogAppendCommand(file));
     pause100ms();
 
+    // Each run builds names, tags and access anew: nothing of the device
+    // that held an index before may stick to the one that holds it now.
+    // Settings and open state stay with the index.
     std::vector<FoundPort> found = parseKernelLog(readFile(file));
     ensureSlots(s, found.size());
-    for (std::size_t i = 0; i < found.size(); ++i) {
+    for (std::size_t i = 0; i < s.portSlots.size(); ++i) {
         PortSlot& slot = s.portSlots[i];
-        slot.portNumber = static_cast<int>(i);
-        slot.deviceName = found[i].deviceName;
-        slot.tag = found[i].tag;
+        const bool used = i < found.size();
+        slot.portNumber = used ? static_cast<int>(i) : 0;
+        slot.deviceName = used ? found[i].deviceName : std::string();
+        slot.tag = used ? found[i].tag : std::string();
+        // Until its listing line says otherwise a port is not accessible.
+        slot.access = 0;
+        slot.accessBy = used ? "no" : "";
     }
     s.portSlotCount = static_cast<int>(found.size());
     // With network ports of the user there are ports to work with anyway.
-    if (s.portSlotCount == 0 && s.networkPorts.empty()) {
+    if (s.portSlotCount == 0 && s.networkPorts.empty() && reportNone) {
         app.ui.showMessage(WindowId::MainWindow, "Parlotek",
                            "Auf dem Rechner wurde keine COM-Schnittstelle gefunden!\n\n"
                            "Vorhandene USB-Seriell-Adapter anschließen und unter\n"
@@ -135,8 +142,12 @@ void discoverPorts(App& app, bool onlyWithAccess) {
     pause100ms();
 
     const bool dialout = userInGroup(runAndWait({"groups"}).output, "dialout");
-    app.portAccess.allAccessible =
-        applyAccessListing(s.portSlots, s.portSlotCount, readFile(file), dialout, loginName());
+    applyAccessListing(s.portSlots, s.portSlotCount, readFile(file), dialout, loginName());
+    // A port whose listing gave it no access, or that had no listing line
+    // at all, counts as without access.
+    app.portAccess.allAccessible = true;
+    for (int i = 0; i < s.portSlotCount; ++i)
+        if (s.portSlots[static_cast<std::size_t>(i)].access == 0) app.portAccess.allAccessible = false;
 
     if (onlyWithAccess) {
         for (int i = 0; i < s.portSlotCount;) {

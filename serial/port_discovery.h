@@ -33,8 +33,10 @@ bool checkTerminal(App& app);
 // Rebuilds the port table and the access list from the kernel log and the
 // device files' permissions; with onlyWithAccess the ports the user may not
 // use are dropped. Shows the access window when a port without access was
-// found. Blocks while the terminal windows run.
-void discoverPorts(App& app, bool onlyWithAccess);
+// found. Blocks while the terminal windows run. When no port is found the
+// user is told, unless reportNone is false (the demonstration brings a port
+// of its own).
+void discoverPorts(App& app, bool onlyWithAccess, bool reportNone = true);
 
 // "Sel. Ports autorisieren": opens the selected ports without access to
 // everybody (sudo chmod o+rw), then rescans all ports.

@@ -25,11 +25,11 @@ void loadDevice(App& app) {
 }
 
 // The refresh icon: the accessible ports anew, on the labels and in the
-// drop-down, and the current port's settings on the page.
+// drop-down. The device page keeps what it shows: the user may have typed
+// settings there that are not applied yet.
 void rediscoverPorts(App& app) {
     discoverPorts(app, true);
     refreshPortLabels(app, true);
-    showPortSettings(app, app.state.currentSlot);
 }
 
 void showPortAccessWindow(App& app) {
@@ -135,10 +135,7 @@ void installPortAccessRoutes(App& app) {
         .on(K::Gadget, AccessRefreshWithAccess, unlessRunning([](App& x) { discoverPorts(x, true); }))
         .on(K::Gadget, AccessGrant, unlessRunning(grantAccess))
         .on(K::Gadget, AccessRevoke, unlessRunning(revokeAccess))
-        .on(K::Gadget, AccessTake, unlessRunning([](App& x) {
-                takeAccessiblePorts(x);
-                showPortSettings(x, x.state.currentSlot);
-            }))
+        .on(K::Gadget, AccessTake, unlessRunning(takeAccessiblePorts))
         .on(K::CloseRequest, [a, w](const Event&) {
             if (running(*a))
                 a->ui.hideWindow(w);

@@ -23,11 +23,16 @@ int visibleFlag(const Frontend& ui, WindowId id) {
     return ui.windowExists(id) && ui.windowVisible(id) ? 1 : 0;
 }
 
-// Keeps a window on the first screen: its top-left corner inside, and as
-// much of it as fits.
+// Keeps a window on the first screen. A size larger than the screen (a
+// hand-edited file, a smaller monitor than last time) is cut to the screen
+// first: the X server refuses windows of absurd sizes, and the corner would
+// otherwise be pushed off the screen. Then the window lies wholly on the
+// screen, title bar included.
 WindowPlace clampToScreen(WindowPlace p, int screenWidth, int screenHeight) {
-    p.x = std::min(std::max(p.x, 0), screenWidth - p.width);
-    p.y = std::min(std::max(p.y, 0), screenHeight - p.height);
+    p.width = std::min(p.width, screenWidth);
+    p.height = std::min(p.height, screenHeight);
+    p.x = std::max(std::min(std::max(p.x, 0), screenWidth - p.width), 0);
+    p.y = std::max(std::min(std::max(p.y, 0), screenHeight - p.height), 0);
     return p;
 }
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+
 namespace pk {
 
 std::unique_ptr<SimulatedInstrument> startSimulatedInstrument(App& app) {
@@ -32,6 +34,37 @@ void setUpDemo(App& app, const SimulatedInstrument& instrument) {
     if (app.program.empty() && !(autoload.autoLoadProgram && !autoload.programFile.empty()) &&
         g_file_test(program.c_str(), G_FILE_TEST_EXISTS))
         loadProgramFile(app, program);
+}
+
+void arrangeDemoWindows(App& app) {
+    const int width = app.state.screenWidth(), height = app.state.screenHeight();
+    // The program window's start size and the protocol window's smallest.
+    constexpr int programWidth = 640, programHeight = 482, programMinHeight = 400;
+    constexpr int protocolWidth = 500, protocolMinHeight = 246;
+    // Room left for window frames and the screen's edge; the main window
+    // stands in the bottom left corner (170 wide, 222 above the bottom edge).
+    constexpr int gap = 20, edge = 10, top = 32, mainWidth = 170, mainFromBottom = 222;
+    // Between windows one above the other: room for a title bar as well.
+    constexpr int verticalGap = 36;
+
+    openWindow(app.ui, WindowId::ProgramWindow);
+    openWindow(app.ui, WindowId::ProtocolWindow);
+    if (edge + programWidth + gap + protocolWidth + edge <= width) {
+        // Side by side along the top, above the main window.
+        const int h = std::clamp(height - mainFromBottom - verticalGap - top, programMinHeight, programHeight);
+        const int right = edge + programWidth + gap;
+        app.ui.placeWindow(WindowId::ProgramWindow, edge, top, programWidth, h);
+        app.ui.placeWindow(WindowId::ProtocolWindow, right, top, std::min(width - edge - right, programWidth), h);
+    } else {
+        // One above the other, right of the main window when there is room.
+        const int x = mainWidth + gap + programWidth + edge <= width ? mainWidth + gap : edge;
+        const int below = top + programMinHeight + verticalGap;
+        app.ui.placeWindow(WindowId::ProgramWindow, x, top, programWidth, programMinHeight);
+        app.ui.placeWindow(WindowId::ProtocolWindow, x, below, programWidth,
+                           std::max(height - edge - below, protocolMinHeight));
+    }
+    app.state.winPrgOn = 1;
+    app.state.winPtkOn = 1;
 }
 
 } // namespace pk

@@ -25,4 +25,10 @@ std::unique_ptr<SimulatedInstrument> startSimulatedInstrument(App& app);
 // lists into lists that are empty and not loaded automatically at start.
 void setUpDemo(App& app, const SimulatedInstrument& instrument);
 
+// Opens the program and protocol windows and places them on the first
+// screen without covering each other or the main window in its corner:
+// side by side when the screen is wide enough, else one above the other.
+// The places hold without a window manager too (gaps leave room for frames).
+void arrangeDemoWindows(App& app);
+
 } // namespace pk

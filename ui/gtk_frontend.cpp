@@ -137,6 +137,15 @@ int GtkFrontend::showMessage(WindowId owner, std::string_view title, std::string
     return runMessageDialog(parent, title, text, icon, buttons);
 }
 
+GtkWidget* addDialogButton(GtkDialog* dialog, std::string_view label, const char* stockPicture, int response) {
+    GtkWidget* button = gtk_button_new_with_label(toUtf8(label).c_str());
+    gtk_button_set_image(GTK_BUTTON(button), gtk_image_new_from_stock(stockPicture, GTK_ICON_SIZE_BUTTON));
+    gtk_widget_set_can_default(button, TRUE);
+    gtk_widget_show(button);
+    gtk_dialog_add_action_widget(dialog, button, response);
+    return button;
+}
+
 std::string messageMarkup(std::string_view title, std::string_view text) {
     std::string markup = "<b>" + toUtf8(title) + "</b>\n\n" + toUtf8(text);
     if (pango_parse_markup(markup.c_str(), -1, 0, nullptr, nullptr, nullptr, nullptr)) return markup;
@@ -153,10 +162,20 @@ int runMessageDialog(GtkWindow* parent, std::string_view title, std::string_view
     }
     bool yesNo = buttons == 1 || buttons == 2;
     GtkWidget* dialog = gtk_message_dialog_new(parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                               type, yesNo ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, nullptr);
+                                               type, GTK_BUTTONS_NONE, nullptr);
     gtk_message_dialog_set_markup(GTK_MESSAGE_DIALOG(dialog), messageMarkup(title, text).c_str());
     gtk_window_set_title(GTK_WINDOW(dialog), "");
-    if (yesNo) gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
+    // The interface speaks German whatever the user's locale: the buttons
+    // carry their own labels (with the stock pictures) instead of the stock
+    // items' translated ones.
+    if (yesNo) {
+        addDialogButton(GTK_DIALOG(dialog), "Nein", GTK_STOCK_NO, GTK_RESPONSE_NO);
+        addDialogButton(GTK_DIALOG(dialog), "Ja", GTK_STOCK_YES, GTK_RESPONSE_YES);
+        gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
+    } else {
+        addDialogButton(GTK_DIALOG(dialog), "OK", GTK_STOCK_OK, GTK_RESPONSE_OK);
+        gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    }
     gint response = runDialog(GTK_DIALOG(dialog));
     gtk_widget_destroy(dialog);
     switch (response) {
@@ -173,9 +192,12 @@ std::string GtkFrontend::chooseFile(const FileRequest& request) {
     if (fileHook) return fileHook(request);
     bool save = request.mode == FileRequest::Mode::Save;
     GtkWindow* parent = windowVisible(request.owner) ? gtkWindow(request.owner) : gtkWindow(WindowId::MainWindow);
-    GtkWidget* dialog = gtk_file_chooser_dialog_new(
-        toUtf8(request.title).c_str(), parent, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
-        GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, save ? GTK_STOCK_SAVE : GTK_STOCK_OPEN, GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* dialog = gtk_file_chooser_dialog_new(toUtf8(request.title).c_str(), parent,
+                                                    save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+                                                    nullptr, nullptr);
+    addDialogButton(GTK_DIALOG(dialog), "Abbrechen", GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL);
+    addDialogButton(GTK_DIALOG(dialog), save ? "Speichern" : "Öffnen"_l9, save ? GTK_STOCK_SAVE : GTK_STOCK_OPEN,
+                    GTK_RESPONSE_ACCEPT);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
 
     // "name|pattern", possibly several pairs: "name|pattern|name|pattern".

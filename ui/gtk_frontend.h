@@ -72,7 +72,12 @@ private:
     std::map<WindowId, Entry> windows_;
 };
 
+// A button of a dialog's action area with a German label of its own and a
+// stock picture, answering `response`.
+GtkWidget* addDialogButton(GtkDialog* dialog, std::string_view label, const char* stockPicture, int response);
+
 // The message dialog itself: bold title, empty line, text; returns 6, 7 or 2.
+// Its buttons read "Ja" and "Nein", or "OK", in any locale.
 int runMessageDialog(GtkWindow* parent, std::string_view title, std::string_view text, int icon, int buttons);
 // The markup shown in a message box body. Texts that are not valid markup
 // (a "<" or "&" of their own) are escaped so they show literally.

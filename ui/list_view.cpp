@@ -115,6 +115,8 @@ namespace pk::ui {
 namespace {
 // Rows inserted or removed at once beyond this count rebuild the view.
 constexpr int bulkRows = 256;
+// Fitting never narrows a column's limit below this, however small the list.
+constexpr int minimumFitWidth = 100;
 
 struct ColumnData {
     ListView* view;
@@ -166,6 +168,15 @@ ListView::ListView(ListModel& model)
             if (rightClicked) rightClicked(row, e);
             return TRUE;
         }
+        if (e->type == GDK_BUTTON_PRESS && e->button == 1 && row >= 0 && !sourceTarget_.empty() &&
+            model_.isSelected(row) && model_.selectedCount() > 1 &&
+            !(e->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK))) {
+            // A press on one of several selected rows may start a drag of the
+            // selection (as in a file manager): the selection stays until the
+            // button comes up without a drag, and only then becomes that row.
+            holdSelection_ = true;
+            heldRow_ = row;
+        }
         if (e->type == GDK_BUTTON_PRESS && e->button == 1 && row >= 0 && column >= 0 &&
             model_.column(column).editable && model_.isSelected(row) && model_.selectedCount() == 1 &&
             !(e->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK))) {
@@ -187,6 +198,25 @@ ListView::ListView(ListModel& model)
         return FALSE;
     });
 
+    gtk_tree_selection_set_select_function(
+        sel,
+        [](GtkTreeSelection*, GtkTreeModel*, GtkTreePath*, gboolean, gpointer self) -> gboolean {
+            auto* v = static_cast<ListView*>(self);
+            return !v->holdSelection_ || v->syncingSelection_;
+        },
+        this, nullptr);
+    connect<gboolean, GtkWidget*, GdkEventButton*>(tree_, "button-release-event", [this](GtkWidget*, GdkEventButton* e) -> gboolean {
+        if (e->button != 1 || !holdSelection_) return FALSE;
+        holdSelection_ = false;
+        // No drag came of it: a plain click, which selects the row alone.
+        if (heldRow_ >= 0 && heldRow_ < PK_ROW_STORE(store_)->rows) {
+            GtkTreePath* path = gtk_tree_path_new_from_indices(heldRow_, -1);
+            gtk_tree_view_set_cursor(treeView(), path, nullptr, FALSE);
+            gtk_tree_path_free(path);
+        }
+        return FALSE;
+    });
+
     connections_.push_back(model.columnsChanged.connect([this] { updateColumns(); }));
     connections_.push_back(model.rowsInserted.connect([this](int first, int count) {
         auto* s = PK_ROW_STORE(store_);
@@ -194,6 +224,7 @@ ListView::ListView(ListModel& model)
             resetRows();
             return;
         }
+        if (iconProvider_) widenFirstColumnFor(first, std::min(count, bulkRows));
         for (int i = first; i < first + count; ++i) {
             ++s->rows;
             GtkTreeIter iter;
@@ -461,10 +492,45 @@ std::vector<int> ListView::naturalWidths() const {
     return widths;
 }
 
+void ListView::widenFirstColumnFor(int first, int count) {
+    if (model_.columnCount() == 0) return;
+    PangoLayout* layout = gtk_widget_create_pango_layout(tree_, nullptr);
+    int needed = model_.column(0).width;
+    for (int r = first; r < first + count && r < model_.rowCount(); ++r) {
+        std::string cell = model_.cell(r, 0);
+        if (cell.empty()) continue;
+        int w = 0, h = 0;
+        pango_layout_set_text(layout, toUtf8(cell).c_str(), -1);
+        pango_layout_get_pixel_size(layout, &w, &h);
+        // The cell's padding and focus line, and the place of the icon in
+        // front (every row keeps it, so the texts line up).
+        needed = std::max(needed, w + 10 + ListIconWidth);
+    }
+    g_object_unref(layout);
+    if (needed > model_.column(0).width) model_.setColumnWidth(0, needed);
+}
+
+int ListView::visibleWidth() const {
+    if (gtk_widget_get_realized(tree_)) {
+        GdkRectangle visible;
+        gtk_tree_view_get_visible_rect(treeView(), &visible);
+        if (visible.width > 1) return visible.width;
+    }
+    // Not laid out yet: the window's width, less the list's frame and
+    // scroll bar.
+    GtkWidget* top = gtk_widget_get_toplevel(scrolled_);
+    int width = 0, height = 0;
+    if (GTK_IS_WINDOW(top)) gtk_window_get_size(GTK_WINDOW(top), &width, &height);
+    return width - 30;
+}
+
 void ListView::fitColumns(const std::vector<int>& limits) {
     std::vector<int> widths = naturalWidths();
+    // A column wider than the list would push the others and its own
+    // header out of sight.
+    const int widest = std::max(visibleWidth(), minimumFitWidth);
     for (int c = 0; c < int(widths.size()); ++c) {
-        int w = widths[c];
+        int w = std::min(widths[c], widest);
         if (c < int(limits.size()) && limits[c] > 0) w = std::min(w, limits[c]);
         model_.setColumnWidth(c, w);
     }
@@ -476,6 +542,7 @@ void ListView::enableDragSource(const std::string& target, GdkDragAction actions
     gtk_tree_view_enable_model_drag_source(treeView(), GDK_BUTTON1_MASK, &entry, 1, actions);
     connect<void, GtkWidget*, GdkDragContext*>(tree_, "drag-begin", [this](GtkWidget*, GdkDragContext*) {
         if (pendingEdit_) g_source_remove(std::exchange(pendingEdit_, 0));
+        holdSelection_ = false; // the selection goes with the drag as it is
         if (dragBegan) dragBegan(model_.current());
     });
     connect<void, GtkWidget*, GdkDragContext*>(tree_, "drag-end", [this](GtkWidget*, GdkDragContext*) {

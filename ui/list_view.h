@@ -33,7 +33,8 @@ public:
     void setGridLines(bool on);
     void setAlternatingRows(bool on);
     // Column 0 shows a picture before its text: the row's icon number mapped
-    // to a pixbuf (not owned).
+    // to a pixbuf (not owned). The column widens to show the whole text of
+    // the rows as they are added.
     void setIconProvider(std::function<GdkPixbuf*(int icon)> provider);
 
     // What the user did.
@@ -72,6 +73,11 @@ private:
     void showModelSelection();
     void readViewSelection();
     void fitColumns(const std::vector<int>& limits);
+    // Lists with icons (the protocol): the first column grows to show the
+    // whole text of the rows added, measured in the list's font.
+    void widenFirstColumnFor(int first, int count);
+    // The width of the list's visible area (the window's when not laid out).
+    int visibleWidth() const;
 
     ListModel& model_;
     GtkWidget* scrolled_;
@@ -81,6 +87,9 @@ private:
     std::vector<GtkTreeViewColumn*> columns_;
     std::vector<Connection> connections_;
     bool syncingSelection_ = false;
+    // A press on one of several selected rows keeps the selection for a drag.
+    bool holdSelection_ = false;
+    int heldRow_ = -1;
     bool editing_ = false;
     guint pendingEdit_ = 0;
     int pendingRow_ = -1, pendingColumn_ = -1;

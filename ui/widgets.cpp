@@ -3,6 +3,7 @@
 #include "base/text.h"
 #include "ui/images.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace pk::ui {
@@ -156,6 +157,33 @@ void setActiveQuietly(GtkWidget* toggle, bool active) {
     g_object_set_data(G_OBJECT(toggle), quietKey, GINT_TO_POINTER(1));
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(toggle), active);
     g_object_set_data(G_OBJECT(toggle), quietKey, nullptr);
+}
+
+void fitLabelsToWidth(const std::vector<GtkWidget*>& labels, int width) {
+    int widest = 0;
+    for (GtkWidget* l : labels) {
+        gtk_widget_ensure_style(l);
+        int w = 0, h = 0;
+        pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(l)), &w, &h);
+        widest = std::max(widest, w);
+    }
+    if (labels.empty() || widest <= width) return;
+    GtkStyle* style = gtk_widget_get_style(labels.front());
+    PangoFontDescription* font = pango_font_description_copy(style->font_desc);
+    int size = pango_font_description_get_size(font);
+    // Text width grows about in proportion to the font size; a step below
+    // the proportional size makes up for rounding and hinting.
+    size = static_cast<int>(static_cast<double>(size) * width / widest) - PANGO_SCALE / 4;
+    pango_font_description_set_size(font, std::max(size, 6 * PANGO_SCALE));
+    for (GtkWidget* l : labels) gtk_widget_modify_font(l, font);
+    pango_font_description_free(font);
+}
+
+void naturalSize(GtkWidget* widget, int& width, int& height) {
+    GtkRequisition r{0, 0};
+    gtk_widget_size_request(widget, &r);
+    width = r.width;
+    height = r.height;
 }
 
 void place(GtkWidget* fixed, GtkWidget* child, int x, int y, int width, int height) {

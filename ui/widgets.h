@@ -71,6 +71,12 @@ bool isEnabled(GtkWidget* gadget);
 // onClicked/onToggled (the program's change is not the user's).
 void setActiveQuietly(GtkWidget* toggle, bool active);
 
+// Makes the font of the labels smaller, all alike, when the widest of
+// their texts (measured in the label's font) is wider than `width` pixels.
+void fitLabelsToWidth(const std::vector<GtkWidget*>& labels, int width);
+// The width and height a widget asks for with its text in its font.
+void naturalSize(GtkWidget* widget, int& width, int& height);
+
 // Places a child in a GtkFixed; width/height -1 keep the natural size.
 void place(GtkWidget* fixed, GtkWidget* child, int x, int y, int width = -1, int height = -1);
 

@@ -12,6 +12,10 @@ std::string aboutToolchainLine() {
            std::to_string(GTK_MAJOR_VERSION) + "." + std::to_string(GTK_MINOR_VERSION) + ", CMake";
 }
 
+namespace {
+constexpr int lineWidth = 310;
+}
+
 AboutWindow::AboutWindow(App& app, GtkWindow* mainWindow)
     : WindowView(app.loop, WindowId::AboutWindow, 320, 210, false), app_(app) {
     GtkWindow* w = GTK_WINDOW(window_);
@@ -34,12 +38,17 @@ AboutWindow::AboutWindow(App& app, GtkWindow* mainWindow)
         aboutToolchainLine(),
     };
     int y = 46;
+    std::vector<GtkWidget*> labels;
     for (const std::string& line : lines) {
         GtkWidget* l = ui::label(line, 0.5f);
         gtk_label_set_justify(GTK_LABEL(l), GTK_JUSTIFY_CENTER);
-        ui::place(fixed, l, 5, y, 310, 18);
+        ui::place(fixed, l, 5, y, lineWidth, 18);
+        labels.push_back(l);
         y += 19;
     }
+    // The lines are as wide as the window allows; a font that would need
+    // more is made smaller until the longest line fits.
+    ui::fitLabelsToWidth(labels, lineWidth - 4);
     okay_ = ui::button("Okay");
     gtk_widget_set_can_default(okay_, TRUE);
     ui::place(fixed, okay_, 120, 172, 80, 28);

@@ -5,6 +5,8 @@
 #include "base/text.h"
 #include "ui/widgets.h"
 
+#include <algorithm>
+
 namespace pk {
 
 InfoEditor::InfoEditor(App& app)
@@ -25,7 +27,11 @@ InfoEditor::InfoEditor(App& app)
     gtk_window_set_default(w, take_);
     ui::place(fixed_, scroller_, 5, 5, 445, 155);
     ui::place(fixed_, count_, 5, 163, 250, 24);
-    ui::place(fixed_, take_, 335, 163, 110, 26);
+    // The button is as large as its caption needs in the font in use (the
+    // dots of the "Ü" included), at least 110 x 26.
+    int takeWidth = 0, takeHeight = 0;
+    ui::naturalSize(take_, takeWidth, takeHeight);
+    ui::place(fixed_, take_, 335, 163, std::max(takeWidth, 110), std::max(takeHeight, 26));
     emitOnClick(take_, InfoTakeButton);
     addShortcut(InfoEscapeKey, GDK_Escape);
     gtk_widget_show_all(fixed_);

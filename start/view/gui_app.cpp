@@ -26,6 +26,7 @@
 #include <glib-unix.h>
 #include <glib/gstdio.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -101,8 +102,11 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
     ui.toggleWindow(WindowId::MainWindow);
     checkTerminal(app);
     ui.build(WindowId::PortAccessWindow);
-    // 6: the serial ports of the machine, those the user may open
-    discoverPorts(app, true);
+    // 6: the serial ports of the machine, those the user may open (the
+    // demonstration brings its own port: finding none is no news then)
+    const auto& args = app.state.arguments;
+    const bool demo = std::find(args.begin(), args.end(), "--demo") != args.end();
+    discoverPorts(app, true, !demo);
     // 7: settings window (showing the port table) and program info editor,
     // both hidden
     ui.build(WindowId::SettingsWindow);
@@ -126,19 +130,14 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
     // Files named on the command line, before the demo's samples (which go
     // only into empty lists).
     openFilesFromArguments(app, parseGuiCommandLine(app.state.arguments).files);
-    // --demo: a simulated instrument as the current port, the sample lists.
-    for (const std::string& a : app.state.arguments) {
-        if (a != "--demo") continue;
+    // --demo: a simulated instrument as the current port, the sample lists,
+    // the program and protocol windows side by side (the deferred start-up
+    // keeps them open).
+    if (demo) {
         demoInstrument_ = startSimulatedInstrument(app);
         if (demoInstrument_) {
             setUpDemo(app, *demoInstrument_);
-            openWindow(ui, WindowId::ProgramWindow);
-            // The protocol under the program, both shown for the demo (the
-            // deferred start-up keeps them open).
-            if (ui.windowExists(WindowId::ProtocolWindow))
-                ui.placeWindow(WindowId::ProtocolWindow, 100, 548, 640, 300);
-            app.state.winPrgOn = 1;
-            app.state.winPtkOn = 1;
+            arrangeDemoWindows(app);
         }
     }
 }

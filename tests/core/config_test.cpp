@@ -266,6 +266,7 @@ TEST_F(ConfigTest, PositionsAreClampedToTheFirstScreen) {
         const char* lines;
         WindowId window;
         int x, y;
+        int width = 0, height = 0; // 0: not checked
     } cases[] = {
         {"WinMainX = 5000\nWinMainY = 5000", WindowId::MainWindow, screenW - 164, screenH - 220},
         {"WinMainX = -10\nWinMainY = 3", WindowId::MainWindow, 4, 24},
@@ -275,6 +276,11 @@ TEST_F(ConfigTest, PositionsAreClampedToTheFirstScreen) {
         {"WinPrgX = 1900\nWinPrgW = 20", WindowId::ProgramWindow, 1900, 32},
         {"WinPtkY = 2000", WindowId::ProtocolWindow, 500, screenH - 246},
         {"WinSetOn = 1\nWinSetX = 1500\nWinSetY = -7", WindowId::SettingsWindow, screenW - 560, 0},
+        // Sizes beyond the screen are cut to it, so the window stays on it.
+        {"WinPrgW = 99999", WindowId::ProgramWindow, 0, 32, screenW, 482},
+        {"WinPtkH = 99999\nWinPtkW = 99999", WindowId::ProtocolWindow, 0, 0, screenW, screenH},
+        // A monitor right of and below the first one has gone.
+        {"WinCmdX = 3000\nWinCmdY = 1500", WindowId::CommandListWindow, screenW - 615, screenH - 510, 615, 510},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(writeFile(iniPath(), std::string("[WINDOWPOS]\n") + c.lines + "\n"));
@@ -283,6 +289,12 @@ TEST_F(ConfigTest, PositionsAreClampedToTheFirstScreen) {
         WindowGeometry g = p.ui.geometry[c.window];
         EXPECT_EQ(g.x, c.x) << c.lines;
         EXPECT_EQ(g.y, c.y) << c.lines;
+        if (c.width) {
+            EXPECT_EQ(g.width, c.width) << c.lines;
+        }
+        if (c.height) {
+            EXPECT_EQ(g.height, c.height) << c.lines;
+        }
     }
 }
 

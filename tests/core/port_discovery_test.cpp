@@ -277,6 +277,48 @@ TEST_F(Discovery, OnlyWithAccessDropsPortsButKeepsSettingsAtTheirIndexes) {
     EXPECT_FALSE(ui.windowVisible(WindowId::PortAccessWindow));
 }
 
+TEST_F(Discovery, EachRunBuildsNamesTagsAndAccessAnew) {
+    // A scan of the accessible ports leaves a converter open to everybody
+    // in slot 0, and a third slot from an earlier scan.
+    const std::string converter = "[ 99.1] usb 3-2: ch341 converter now attached to ttyUSB42";
+    const std::string onBoard99 = "[ 0.9] 00:07: ttyS99 at I/O 0x2e8 (irq = 3) is a 16550A";
+    app.state.portSlots[2].deviceName = "ttyS7";
+    app.state.portSlots[2].tag = "old";
+    app.state.portSlots[2].accessBy = "dialout";
+    app.state.portSlots[0].initialised = true;
+    app.state.portSlots[0].settings.baudRate = 4800;
+    setKernelLog(lines({converter}));
+    setListing(lines({"crw-rw-rw- 1 root dialout 188, 42 Mar  3 10:00 /dev/ttyUSB42",
+                      "crw-rw---- 1 root tty 4, 99 Mar  3 10:00 /dev/ttyS99"}));
+    discoverPorts(app, true);
+    ASSERT_EQ(app.state.portSlotCount, 1);
+    EXPECT_EQ(slot(0).accessBy, login);
+    EXPECT_EQ(slot(2).deviceName, "") << "slots beyond the ports found are emptied";
+    EXPECT_EQ(slot(2).accessBy, "");
+
+    // The converter is gone; an on-board port whose group (tty, not dialout)
+    // gives the user nothing takes slot 0: it has no access, whatever the
+    // converter had.
+    setKernelLog(lines({onBoard99}));
+    ui.visible.clear();
+    discoverPorts(app, false);
+    ASSERT_EQ(app.state.portSlotCount, 1);
+    EXPECT_EQ(slot(0).deviceName, "ttyS99");
+    EXPECT_EQ(slot(0).tag, "serial");
+    EXPECT_EQ(slot(0).access, 0);
+    EXPECT_EQ(slot(0).accessBy, "no");
+    EXPECT_EQ(row(0), (std::vector<std::string>{"ttyS99", "serial", "no"}));
+    EXPECT_FALSE(app.portAccess.allAccessible);
+    EXPECT_TRUE(ui.windowVisible(WindowId::PortAccessWindow));
+    EXPECT_TRUE(slot(0).initialised) << "settings stay with the index";
+    EXPECT_EQ(slot(0).settings.baudRate, 4800);
+
+    // So it can be authorised.
+    app.portAccess.setSelectionFromView({0}, 0);
+    grantAccess(app);
+    EXPECT_EQ(stubs.calls("sudo"), (Calls{{"chmod", "o+rw", "/dev/ttyS99"}}));
+}
+
 TEST_F(Discovery, NoPortFoundIsReported) {
     setKernelLog("[ 0.1] printk: console [tty0] enabled\n");
     app.state.portSlotCount = 2; // from an earlier run

@@ -148,23 +148,51 @@ TEST_F(SettingsRoutes, PortActionsWaitForTheEndOfARun) {
     EXPECT_TRUE(ui.windowVisible(WindowId::PortAccessWindow));
 }
 
-TEST_F(SettingsRoutes, RefreshRediscoversAndShowsTheCurrentPort) {
+TEST_F(SettingsRoutes, RescansKeepWhatTheDevicePageShows) {
+    // A .set file saved, not applied to a port: the page holds what the
+    // user typed. Neither the refresh icon nor "Einstellung übernehmen"
+    // may throw it away, with or without a current port.
     app.state.portSlotCount = 1;
     app.state.portSlots[0].deviceName = "ttyUSB7";
-    app.state.currentSlot = 1;
-    PortSlot& s1 = app.state.portSlots[1];
-    s1.initialised = true;
-    s1.settings.baudRate = 4800;
-    s1.settings.deviceType = "Netzteil";
-    click(SettingsRefresh);
-    EXPECT_EQ(stubs.calls("dmesg").size(), 2u);
-    EXPECT_EQ(app.settings.device.portNames, (std::vector<std::string>{"ttyS0", "ttyS1"}));
-    EXPECT_TRUE(app.settings.device.portLabels[1].enabled);
-    EXPECT_FALSE(app.settings.device.portLabels[2].enabled);
-    EXPECT_EQ(app.settings.device.portNumber, "1");
-    EXPECT_EQ(app.settings.device.portChoice, 1);
-    EXPECT_EQ(app.settings.device.deviceType, "Netzteil");
-    EXPECT_EQ(app.settings.device.baudChoice, 8); // "4800"
+    DevicePage& page = app.settings.device;
+    auto typeIntoPage = [&] {
+        page.settingsFile = "meter.set";
+        page.deviceType = "Netzteil";
+        page.portTag = "no";
+        page.baudChoice = 8;
+        page.errQuery = true;
+        page.esrQuery = "*ESR?";
+        page.errQueueQuery = "SYST:ERR?";
+        page.errQueueClear = "SYST:CLE";
+    };
+    auto pageKept = [&](const char* what) {
+        EXPECT_EQ(page.settingsFile, "meter.set") << what;
+        EXPECT_EQ(page.deviceType, "Netzteil") << what;
+        EXPECT_EQ(page.portTag, "no") << what;
+        EXPECT_EQ(page.baudChoice, 8) << what;
+        EXPECT_TRUE(page.errQuery) << what;
+        EXPECT_EQ(page.esrQuery, "*ESR?") << what;
+        EXPECT_EQ(page.errQueueQuery, "SYST:ERR?") << what;
+        EXPECT_EQ(page.errQueueClear, "SYST:CLE") << what;
+    };
+
+    for (int current : {-1, 1}) {
+        app.state.currentSlot = current;
+        typeIntoPage();
+        click(SettingsRefresh);
+        pageKept(current < 0 ? "refresh, no port current" : "refresh, port 1 current");
+        // The ports themselves are read anew.
+        EXPECT_EQ(page.portNames, (std::vector<std::string>{"ttyS0", "ttyS1"}));
+        EXPECT_TRUE(page.portLabels[1].enabled);
+        EXPECT_FALSE(page.portLabels[2].enabled);
+
+        typeIntoPage();
+        openWindow(ui, WindowId::PortAccessWindow);
+        accessClick(AccessTake);
+        pageKept("Einstellung übernehmen");
+        EXPECT_FALSE(ui.windowVisible(WindowId::PortAccessWindow));
+    }
+    EXPECT_EQ(stubs.calls("dmesg").size(), 8u);
 }
 
 TEST_F(SettingsRoutes, ChoosingAPortShowsItsSettings) {
@@ -248,11 +276,9 @@ TEST_F(SettingsRoutes, AccessWindowButtons) {
     EXPECT_EQ(stubs.calls("dmesg").size(), 10u);
 
     openWindow(ui, WindowId::PortAccessWindow);
-    app.state.currentSlot = 0;
     accessClick(AccessTake);
     EXPECT_FALSE(ui.windowVisible(WindowId::PortAccessWindow));
     EXPECT_EQ(app.settings.device.portNames, (std::vector<std::string>{"ttyS0", "ttyS1"}));
-    EXPECT_EQ(app.settings.device.portNumber, "0") << "the current port is shown";
 }
 
 TEST_F(SettingsRoutes, PortToggleOfTheProgramWindow) {

@@ -3,9 +3,12 @@
 #include "app/shell.h"
 #include "base/text.h"
 #include "lists/command_list_actions.h"
+#include "lists/list_files.h"
+#include "lists/list_format.h"
 #include "lists/list_routes.h"
 #include "lists/view/command_list_window.h"
 #include "tests/gui/list_window_helpers.h"
+#include "tests/support/temp_dir.h"
 #include "ui/gtk_frontend.h"
 #include "ui/widgets.h"
 
@@ -378,6 +381,37 @@ TEST_F(CommandListGui, ARowDraggedWithinTheListMovesThere) {
     EXPECT_EQ(commands().back(), "*IDN?");
     EXPECT_EQ(list().current(), -1);
     EXPECT_EQ(list().rowCount(), 20);
+}
+
+TEST_F(CommandListGui, FittedColumnsStayWithinTheWindowAndComeBackWhenCleared) {
+    // A list with a very long command and description, written and loaded
+    // with column fitting on.
+    CommandList rows;
+    rows.addRow("0\n" + std::string(1505, 'K') + "\n100\n" + std::string(3013, 'b'));
+    rows.addRow("1\n*IDN?\n200\nIdentifikation");
+    const std::string path = directory + "lang.cml";
+    ASSERT_TRUE(writeFile(path, commandListText(rows)));
+    ASSERT_TRUE(app().settings.application.autoColumnWidth);
+    ASSERT_TRUE(loadCommandListFile(app(), path));
+    pump(200);
+    int width = 0, height = 0;
+    windowSize(window->window(), width, height);
+    GtkTreeView* view = GTK_TREE_VIEW(tree());
+    for (int c : {CommandList::ColCommand, CommandList::ColDescription}) {
+        EXPECT_LE(list().column(c).width, width) << c;
+        EXPECT_GT(list().column(c).width, 300) << c << ": still fitted to the long text";
+        EXPECT_EQ(gtk_tree_view_column_get_fixed_width(gtk_tree_view_get_column(view, c)), list().column(c).width);
+    }
+    EXPECT_LT(list().column(CommandList::ColKind).width, 60) << "short columns are fitted as before";
+    screenshot(window->window(), "command_list_long_rows_fitted");
+
+    // Ctrl+N empties the list and gives the columns their first widths.
+    key(tree(), GDK_n, GDK_CONTROL_MASK);
+    ASSERT_EQ(list().rowCount(), 0);
+    std::vector<int> widths;
+    for (int c = 0; c < list().columnCount(); ++c) widths.push_back(list().column(c).width);
+    EXPECT_EQ(widths, (std::vector<int>{35, 220, 50, 400}));
+    EXPECT_EQ(gtk_tree_view_column_get_fixed_width(gtk_tree_view_get_column(view, 3)), 400);
 }
 
 TEST_F(CommandListGui, Screenshots) {

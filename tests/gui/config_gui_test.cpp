@@ -52,5 +52,29 @@ TEST_F(ConfigGui, WindowsComeBackWhereTheyWereAndHiddenOnesKeepTheirPlace) {
         EXPECT_NE(saved.find(line), std::string::npos) << line << "\nin\n" << saved;
 }
 
+TEST_F(ConfigGui, SizesBeyondTheScreenAreCutAndTheWindowsStayOnIt) {
+    // Hand-edited sizes: an X server refuses a window this high.
+    ASSERT_TRUE(writeFile(directory + "Parlotek.ini", "[WINDOWPOS]\nWinPrgOn = 1\nWinPtkOn = 1\n"
+                                                      "WinPrgX = 100\nWinPrgY = 32\nWinPrgW = 99999\nWinPrgH = 482\n"
+                                                      "WinPtkX = 500\nWinPtkY = 50\nWinPtkW = 500\nWinPtkH = 99999\n"
+                                                      "WinCmdX = 4000\nWinCmdY = 3000\n"));
+    startProgram();
+    pump(600);
+    for (WindowId w : {WindowId::CommandListWindow, WindowId::ProgramWindow, WindowId::ProtocolWindow}) {
+        WindowGeometry g = geometry(w);
+        EXPECT_GE(g.x, 0) << int(w);
+        EXPECT_GE(g.y, 0) << int(w);
+        EXPECT_LE(g.x + g.width, 1280) << int(w);
+        EXPECT_LE(g.y + g.height, 1024) << int(w);
+    }
+    EXPECT_TRUE(windowShown(WindowId::ProtocolWindow));
+    EXPECT_EQ(geometry(WindowId::ProtocolWindow).height, 1024);
+
+    gui->stop();
+    std::string saved = readFile(directory + "Parlotek.ini");
+    for (const char* line : {"WinPrgX = 0\n", "WinPtkY = 0\n", "WinPtkH = 1024\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\nin\n" << saved;
+}
+
 } // namespace
 } // namespace pk::test

@@ -49,6 +49,18 @@ TEST_F(DemoRun, F11RunsTheSampleProgramAgainstTheSimulatedInstrument) {
     ASSERT_GT(app().program.rowCount(), 5);
     pump(600); // the deferred start-up keeps the demo's windows open
     ASSERT_TRUE(windowShown(WindowId::ProgramWindow));
+    ASSERT_TRUE(windowShown(WindowId::ProtocolWindow));
+    // The empty kernel log found no port, but the demo brings its own: no
+    // warning about missing serial ports.
+    for (const RecordedMessage& m : startupMessages)
+        EXPECT_EQ(m.text.find("COM-Schnittstelle"), std::string::npos) << m.text;
+    // Program and protocol side by side, neither covering the other.
+    WindowGeometry p = gui->ui.windowGeometry(WindowId::ProgramWindow);
+    WindowGeometry l = gui->ui.windowGeometry(WindowId::ProtocolWindow);
+    EXPECT_TRUE(p.x + p.width <= l.x || l.x + l.width <= p.x || p.y + p.height <= l.y || l.y + l.height <= p.y)
+        << p.x << "," << p.y << " " << p.width << "x" << p.height << " / " << l.x << "," << l.y << " " << l.width
+        << "x" << l.height;
+    EXPECT_LE(l.x + l.width, 1280);
 
     bool ended = false;
     Connection connection = app().runEnded.connect([&](RunOutcome o) {

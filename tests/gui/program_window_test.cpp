@@ -468,6 +468,56 @@ TEST_F(ProgramGui, ADraggedDeactivatedLineStaysDeactivated) {
     EXPECT_EQ(messages[0].text, "Es wurde nur der oberste selektierte Eintrag verschoben!");
 }
 
+TEST_F(ProgramGui, DraggingOneOfSeveralSelectedLinesKeepsTheSelectionAndMovesTheTopmost) {
+    // A plain click on one of several selected lines selects it alone.
+    select({1, 2, 3});
+    ASSERT_TRUE(clickRow(tree(), 2, 1));
+    pump(100);
+    EXPECT_EQ(program().selectedRows(), std::vector<int>{2});
+
+    // A real drag with the mouse, started on the second of three selected
+    // lines, onto line 9.
+    select({1, 2, 3});
+    pump(300);
+    auto rowCentre = [this](int row, int& x, int& y) {
+        GdkRectangle area;
+        GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
+        gtk_tree_view_get_background_area(tree(), path, nullptr, &area);
+        gtk_tree_path_free(path);
+        gdk_window_get_origin(gtk_tree_view_get_bin_window(tree()), &x, &y);
+        x += 60;
+        y += area.y + area.height / 2;
+    };
+    int sx = 0, sy = 0, tx = 0, ty = 0;
+    rowCentre(2, sx, sy);
+    rowCentre(8, tx, ty);
+    gchar* script = g_strdup_printf("xdotool mousemove %d %d sleep 0.2 mousedown 1 sleep 0.2 mousemove %d %d "
+                                    "sleep 0.1 mousemove %d %d sleep 0.2 mousemove %d %d sleep 0.2 mousemove %d %d "
+                                    "sleep 0.3 mouseup 1",
+                                    sx, sy, sx + 5, sy + 12, sx + 5, (sy + ty) / 2, tx, ty, tx + 2, ty);
+    gchar* argv[] = {const_cast<gchar*>("sh"), const_cast<gchar*>("-c"), script, nullptr};
+    GPid pid = 0;
+    ASSERT_TRUE(g_spawn_async(nullptr, argv, nullptr, GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD),
+                              nullptr, nullptr, &pid, nullptr));
+    g_free(script);
+    bool finished = false;
+    g_child_watch_add(pid, [](GPid p, gint, gpointer done) {
+        *static_cast<bool*>(done) = true;
+        g_spawn_close_pid(p);
+    }, &finished);
+    ASSERT_TRUE(pumpUntil([&] { return finished; }, 10000));
+    pump(300);
+
+    // The topmost selected line (*RST) went to where line 9 was.
+    EXPECT_EQ(program().rowCount(), 15);
+    EXPECT_EQ(line(1), "0|*CLS|100||");
+    EXPECT_EQ(line(7), "0|*RST|1000||");
+    EXPECT_EQ(program().current(), 7);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Es wurde nur der oberste selektierte Eintrag verschoben!");
+    EXPECT_EQ(app().state.prgDragRow, -1);
+}
+
 TEST_F(ProgramGui, ClipboardKeysCopyLinesButACellEditorKeepsThem) {
     select({1, 2});
     key(GTK_WIDGET(tree()), GDK_c, GDK_CONTROL_MASK);

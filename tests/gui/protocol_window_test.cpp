@@ -492,6 +492,22 @@ TEST_F(ProtocolGui, ListRowsShowTheIconOfTheirKind) {
     g_object_unref(bin);
 }
 
+TEST_F(ProtocolGui, TheFirstColumnShowsItsLabelsWhole) {
+    // Port rows carry no icon, command rows one; both labels must fit.
+    protocolOutput(app(), "ChangeCom\n\n\n#1 Ok", -1);
+    protocolOutput(app(), "Comnd:\n*RST", 0);
+    protocolOutput(app(), "ChangeCom\n\n\n#0 Ok", 0);
+    pump(100);
+    PangoLayout* layout = gtk_widget_create_pango_layout(GTK_WIDGET(tree()), "ChangeCom");
+    int textWidth = 0, textHeight = 0;
+    pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
+    g_object_unref(layout);
+    const int width = gtk_tree_view_column_get_fixed_width(gtk_tree_view_get_column(tree(), 0));
+    EXPECT_GE(width, textWidth + 20 + 8) << "with the icon in front";
+    EXPECT_EQ(width, protocol().column(0).width);
+    screenshot("protocol-first-column");
+}
+
 TEST_F(ProtocolGui, ResizingKeepsTheListMarginsAndTheFileFieldAtTheRightEdge) {
     GtkWindow* w = GTK_WINDOW(window().window());
     for (auto [width, height] : {std::pair{800, 400}, std::pair{620, 300}, std::pair{300, 100}}) {

@@ -8,6 +8,8 @@
 #include "tests/gui/gui_fixture.h"
 #include "ui/gtk_frontend.h"
 
+#include <algorithm>
+
 namespace pk::test {
 namespace {
 
@@ -140,6 +142,45 @@ TEST_F(ShellGui, AboutWindowTogglesAndOkayHidesIt) {
     EXPECT_TRUE(pumpUntil([&] { return !windowShown(WindowId::AboutWindow); }));
 }
 
+TEST_F(ShellGui, AboutLinesAndTheInfoButtonShowTheirWholeText) {
+    app().ui.toggleWindow(WindowId::AboutWindow);
+    ASSERT_TRUE(pumpUntil([&] { return windowShown(WindowId::AboutWindow); }));
+    GtkWidget* about = windowOf(WindowId::AboutWindow);
+    pump(100);
+    int w = 0, h = 0;
+    gtk_window_get_size(GTK_WINDOW(about), &w, &h);
+    EXPECT_EQ(std::vector({w, h}), std::vector({320, 210})) << "the window keeps its size";
+    for (const char* line : {"Tool zur Kommandoerfassung, -Zusammenstel-", "lung und -Prüfung für Steuerung und Abfrage",
+                             "beliebiger Geräte an der RS232-Schnittstelle."}) {
+        GtkWidget* label = gtk_test_find_label(about, line);
+        ASSERT_NE(label, nullptr) << line;
+        int textWidth = 0, textHeight = 0;
+        pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(label)), &textWidth, &textHeight);
+        GtkAllocation a;
+        gtk_widget_get_allocation(label, &a);
+        EXPECT_LE(textWidth, a.width) << line;
+        EXPECT_LE(textHeight, a.height) << line;
+    }
+    screenshot(about, "about_window");
+
+    showProgramInfo(app());
+    ASSERT_TRUE(pumpUntil([&] { return windowShown(WindowId::ProgramInfoEditor); }));
+    GtkWidget* editor = windowOf(WindowId::ProgramInfoEditor);
+    GtkWidget* take = findButton(editor, "Übernehmen");
+    ASSERT_NE(take, nullptr);
+    pump(100);
+    // The caption's label gets room for its whole text.
+    GtkWidget* caption = gtk_bin_get_child(GTK_BIN(take));
+    ASSERT_TRUE(GTK_IS_LABEL(caption));
+    int textWidth = 0, textHeight = 0;
+    pango_layout_get_pixel_size(gtk_label_get_layout(GTK_LABEL(caption)), &textWidth, &textHeight);
+    GtkAllocation a;
+    gtk_widget_get_allocation(caption, &a);
+    EXPECT_GE(a.height, textHeight) << "the dots of the Ü are cut off";
+    EXPECT_GE(a.width, textWidth);
+    screenshot(editor, "info_editor");
+}
+
 TEST_F(ShellGui, InfoEditorRoundTrip) {
     app().state.programInfo = "Messplatz 3\tSonde B\tKalibriert";
     app().program.addRow("0\n*RST\n100\n\n");
@@ -173,12 +214,15 @@ TEST_F(ShellGui, InfoEditorRoundTrip) {
     EXPECT_FALSE(windowShown(WindowId::ProgramInfoEditor));
 }
 
-// The real message dialog: markup, default button, answers.
-int answerDialog(std::string_view title, std::string_view text, int buttons, gint response, std::string* shownMarkup) {
+// The real message dialog: markup, default button, answers. `shownButtons`
+// receives the buttons as "label=response id", left to right.
+int answerDialog(std::string_view title, std::string_view text, int buttons, gint response, std::string* shownMarkup,
+                 std::vector<std::string>* shownButtons = nullptr) {
     struct Answer {
         gint response;
         std::string* markup;
-    } answer{response, shownMarkup};
+        std::vector<std::string>* buttons;
+    } answer{response, shownMarkup, shownButtons};
     g_type_class_unref(g_type_class_ref(GTK_TYPE_MESSAGE_DIALOG));
     guint hook = g_signal_add_emission_hook(
         g_signal_lookup("show", GTK_TYPE_WIDGET), 0,
@@ -197,6 +241,17 @@ int answerDialog(std::string_view title, std::string_view text, int buttons, gin
             };
             find(GTK_WIDGET(obj));
             if (label && a->markup) *a->markup = gtk_label_get_text(GTK_LABEL(label));
+            if (a->buttons) {
+                a->buttons->clear();
+                GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_dialog_get_action_area(GTK_DIALOG(obj))));
+                for (GList* l = children; l; l = l->next) {
+                    GtkWidget* b = GTK_WIDGET(l->data);
+                    const gchar* text = GTK_IS_BUTTON(b) ? gtk_button_get_label(GTK_BUTTON(b)) : nullptr;
+                    a->buttons->push_back(std::string(text ? text : "?") + "=" +
+                                          std::to_string(gtk_dialog_get_response_for_widget(GTK_DIALOG(obj), b)));
+                }
+                g_list_free(children);
+            }
             struct Respond {
                 GtkDialog* dialog;
                 gint response;
@@ -237,6 +292,21 @@ TEST(MessageDialog, ShowsTitleAndTextAndMapsAnswers) {
     // A text escaped by its caller (the program's MsgBox) is not escaped twice.
     EXPECT_EQ(answerDialog("Parlotek", "a &lt;b&gt; &amp; c", ButtonsOk, GTK_RESPONSE_OK, &shown), ResultOk);
     EXPECT_EQ(shown, "Parlotek\n\na <b> & c");
+}
+
+TEST(MessageDialog, ButtonsReadGermanInAnyLocale) {
+    // The tests run in the C locale, where the toolkit's own buttons read
+    // "Yes" and "No". The response ids stay those of the stock buttons.
+    std::vector<std::string> buttons;
+    EXPECT_EQ(answerDialog("Parlotek", "Applikation beenden?", ButtonsYesNo, GTK_RESPONSE_ACCEPT, nullptr, &buttons),
+              ResultYes)
+        << "Return answers Yes";
+    std::sort(buttons.begin(), buttons.end());
+    EXPECT_EQ(buttons, (std::vector<std::string>{"Ja=" + std::to_string(GTK_RESPONSE_YES),
+                                                 "Nein=" + std::to_string(GTK_RESPONSE_NO)}));
+    EXPECT_EQ(answerDialog("Parlotek", "Hinweis", ButtonsOk, GTK_RESPONSE_ACCEPT, nullptr, &buttons), ResultOk)
+        << "Return answers OK";
+    EXPECT_EQ(buttons, (std::vector<std::string>{"OK=" + std::to_string(GTK_RESPONSE_OK)}));
 }
 
 } // namespace

@@ -160,8 +160,12 @@ protected:
 private:
     std::vector<ColumnInfo> columns_;
     std::vector<Row> rows_;
+    // Clears every row's selection flag, touching only selected rows when it can.
+    void unselectAll();
+
     Selection selectionMode_;
     int cursor_ = -1;
+    int selectedCount_ = 0; // rows whose flag is set
     bool enabled_ = true;
 };
 

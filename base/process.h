@@ -7,6 +7,7 @@
 // touches nothing but the child's own handle.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,5 +42,10 @@ private:
 
 // Starts argv[0] without waiting; an invalid handle when it cannot be started.
 ChildProcess startProcess(const std::vector<std::string>& argv);
+
+// Runs argv[0] without blocking the event loop and calls `ended` from the
+// loop once it has ended, or once the loop runs again when it could not be
+// started (the caller learns which from the argument). Output is discarded.
+void runInBackground(const std::vector<std::string>& argv, std::function<void(bool started)> ended);
 
 } // namespace pk

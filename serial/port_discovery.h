@@ -18,6 +18,9 @@
 #include "app/app.h"
 #include "serial/port_listing.h"
 
+#include <functional>
+#include <memory>
+
 namespace pk {
 
 // Removes slot `index` of the port table: the later slots move down one
@@ -35,6 +38,11 @@ bool checkTerminal(App& app);
 // use are dropped. Shows the access window when a port without access was
 // found. Blocks while the terminal windows run.
 void discoverPorts(App& app, bool onlyWithAccess);
+// The same without blocking: the terminal windows run one after the other
+// while the event loop goes on, and `done` is called from the loop once the
+// port table and the access list are complete. The discovery lives as long
+// as the returned handle; dropping it abandons the discovery.
+std::shared_ptr<void> discoverPortsInBackground(App& app, bool onlyWithAccess, std::function<void()> done);
 
 // "Sel. Ports autorisieren": opens the selected ports without access to
 // everybody (sudo chmod o+rw), then rescans all ports.

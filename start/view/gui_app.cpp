@@ -28,6 +28,7 @@ namespace pk {
 GuiApp::GuiApp() = default;
 
 GuiApp::~GuiApp() {
+    discovery_.reset();
     stop();
     ui.destroyAll();
 }
@@ -93,15 +94,14 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
     ui.toggleWindow(WindowId::MainWindow);
     checkTerminal(app);
     ui.build(WindowId::PortAccessWindow);
-    // 6: the serial ports of the machine, those the user may open
-    discoverPorts(app, true);
-    // 7: settings window (showing the port table) and program info editor,
-    // both hidden
+    // 6: the serial ports of the machine, those the user may open; their
+    // terminal windows run while the main window already answers, and the
+    // start-up goes on in portsDiscovered().
+    discovery_ = discoverPortsInBackground(app, true, [this] { portsDiscovered(); });
+    // 7: settings window and program info editor, both hidden
     ui.build(WindowId::SettingsWindow);
     refreshPortLabels(app, true);
     ui.build(WindowId::ProgramInfoEditor);
-    // 8: deferred start-up in 400 ms
-    startStartupTimer(app);
     // 9: temporary directory
     app.state.tempDir = "/tmp/";
     app.settings.tempTooltip = tempDirTooltip(app.state.tempDir);
@@ -112,6 +112,12 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
         g_warning("cannot change to the program directory %s", app.state.programDir.c_str());
     // 11: the configuration file places and opens the windows
     loadConfig(app);
+}
+
+void GuiApp::portsDiscovered() {
+    discovery_.reset();
+    // The settings window shows the port table found.
+    refreshPortLabels(app, true);
     // --demo: a simulated instrument as the current port, the sample lists.
     for (const std::string& a : app.state.arguments) {
         if (a != "--demo") continue;
@@ -127,6 +133,9 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
             app.state.winPtkOn = 1;
         }
     }
+    // 8: deferred start-up in 400 ms
+    startStartupTimer(app);
+    started_ = true;
 }
 
 void GuiApp::run() {

@@ -28,8 +28,8 @@ namespace pk {
 GuiApp::GuiApp() = default;
 
 GuiApp::~GuiApp() {
-    discovery_.reset();
     stop();
+    discovery_.reset();
     ui.destroyAll();
 }
 
@@ -98,10 +98,16 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
     // terminal windows run while the main window already answers, and the
     // start-up goes on in portsDiscovered().
     discovery_ = discoverPortsInBackground(app, true, [this] { portsDiscovered(); });
+}
+
+void GuiApp::portsDiscovered() {
+    discovery_.reset();
     // 7: settings window and program info editor, both hidden
     ui.build(WindowId::SettingsWindow);
     refreshPortLabels(app, true);
     ui.build(WindowId::ProgramInfoEditor);
+    // 8: deferred start-up in 400 ms
+    startStartupTimer(app);
     // 9: temporary directory
     app.state.tempDir = "/tmp/";
     app.settings.tempTooltip = tempDirTooltip(app.state.tempDir);
@@ -112,12 +118,6 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
         g_warning("cannot change to the program directory %s", app.state.programDir.c_str());
     // 11: the configuration file places and opens the windows
     loadConfig(app);
-}
-
-void GuiApp::portsDiscovered() {
-    discovery_.reset();
-    // The settings window shows the port table found.
-    refreshPortLabels(app, true);
     // --demo: a simulated instrument as the current port, the sample lists.
     for (const std::string& a : app.state.arguments) {
         if (a != "--demo") continue;
@@ -133,8 +133,6 @@ void GuiApp::portsDiscovered() {
             app.state.winPtkOn = 1;
         }
     }
-    // 8: deferred start-up in 400 ms
-    startStartupTimer(app);
     started_ = true;
 }
 
@@ -156,8 +154,9 @@ void GuiApp::stop() {
     if (stopped_) return;
     stopped_ = true;
     // The configuration file holds the windows of the GUI, so only the GUI
-    // writes it, while its windows still exist.
-    saveConfig(app);
+    // writes it, while its windows still exist. A program ended before
+    // its start-up had read the file leaves the file as it is.
+    if (started_) saveConfig(app);
     shutdown(app);
     demoInstrument_.reset();
 }

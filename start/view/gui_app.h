@@ -24,8 +24,9 @@ class GuiApp {
     // The start-up sequence up to the loop, with the given program and home
     // directories (the toolkit must be initialised). The main window is shown
     // first; port discovery then runs in the background, and what follows it
-    // (the port labels, the demo, the deferred start-up) continues from the
-    // loop once it is done: see started().
+    // (the other windows, the configuration, the demo, the deferred start-up)
+    // continues from the loop once it is done, in the same order: see
+    // started().
     void start(std::vector<std::string> arguments, const std::string& programDir, const std::string& homeDir);
     // Runs the loop until a confirmed quit.
     void run();

@@ -58,11 +58,12 @@ TEST_F(SlowTerminalStart, MainWindowFirstThenTheDiscoveryInOrder) {
     EXPECT_TRUE(order.empty()) << "nothing of the discovery before the loop runs";
     ASSERT_TRUE(pumpUntil([&] { return gtk_widget_get_mapped(windowOf(WindowId::MainWindow)); }));
     EXPECT_FALSE(gui->started()) << "the main window waited for the terminals";
-    EXPECT_TRUE(gui->ui.windowExists(WindowId::SettingsWindow));
+    EXPECT_FALSE(gui->ui.windowExists(WindowId::SettingsWindow)) << "built after the discovery, as before";
 
     ASSERT_TRUE(pumpUntil([&] { return gui->started(); }, 10000));
     ASSERT_EQ(order, std::vector<std::string>{"Auf dem Rechner wurde ke"});
     EXPECT_EQ(app().state.portSlotCount, 0);
+    EXPECT_TRUE(gui->ui.windowExists(WindowId::SettingsWindow));
 }
 
 TEST_F(PortAccessGui, BuiltHiddenShownByTheSettingsIcon) {

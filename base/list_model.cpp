@@ -126,8 +126,10 @@ void ListModel::removeRow(int row) { removeRows(row, 1); }
 void ListModel::removeRows(int first, int count) {
     if (first < 0 || count <= 0 || first >= rowCount()) return;
     count = std::min(count, rowCount() - first);
-    bool selectionLost = false;
-    for (int i = first; i < first + count; ++i) selectionLost |= rows_[i].selected;
+    int lost = 0;
+    for (int i = first; i < first + count; ++i) lost += rows_[i].selected ? 1 : 0;
+    const bool selectionLost = lost > 0;
+    selectedCount_ -= lost;
     rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
     if (cursor_ >= first + count) cursor_ -= count;
     else if (cursor_ >= first) cursor_ = -1;
@@ -140,6 +142,7 @@ void ListModel::clear() {
     int n = rowCount();
     rows_.clear();
     cursor_ = -1;
+    selectedCount_ = 0;
     rowsRemoved.emit(0, n);
     selectionChanged.emit();
 }
@@ -218,19 +221,31 @@ bool ListModel::isSelected(int row) const {
 void ListModel::setSelected(int row, bool selected) {
     Row* r = rowAt(row);
     if (!r || r->selected == selected) return;
-    if (selected && selectionMode_ == Selection::Single) {
-        for (Row& other : rows_) other.selected = false;
-    }
+    if (selected && selectionMode_ == Selection::Single) unselectAll();
     r->selected = selected;
+    selectedCount_ += selected ? 1 : -1;
     if (selected) cursor_ = row;
     selectionChanged.emit();
 }
 
+void ListModel::unselectAll() {
+    if (selectedCount_ == 0) return;
+    // The usual case, one row selected and current, costs one row whatever
+    // the length of the list (a run adds a current protocol row per line).
+    if (selectedCount_ == 1 && validRow(cursor_) && rows_[cursor_].selected) {
+        rows_[cursor_].selected = false;
+    } else {
+        for (Row& r : rows_) r.selected = false;
+    }
+    selectedCount_ = 0;
+}
+
 void ListModel::selectOnly(int row) {
-    for (Row& r : rows_) r.selected = false;
+    unselectAll();
     cursor_ = -1;
     if (Row* r = rowAt(row)) {
         r->selected = true;
+        selectedCount_ = 1;
         cursor_ = row;
     }
     selectionChanged.emit();
@@ -241,22 +256,24 @@ void ListModel::clearSelection() { selectOnly(-1); }
 void ListModel::selectAll() {
     if (selectionMode_ == Selection::Single) return;
     for (Row& r : rows_) r.selected = true;
+    selectedCount_ = rowCount();
     selectionChanged.emit();
 }
 
 std::vector<int> ListModel::selectedRows() const {
     std::vector<int> out;
+    if (selectedCount_ == 0) return out;
+    if (selectedCount_ == 1 && validRow(cursor_) && rows_[cursor_].selected) return {cursor_};
     for (int i = 0; i < rowCount(); ++i)
         if (rows_[i].selected) out.push_back(i);
     return out;
 }
 
-int ListModel::selectedCount() const {
-    return static_cast<int>(std::count_if(rows_.begin(), rows_.end(), [](const Row& r) { return r.selected; }));
-}
+int ListModel::selectedCount() const { return selectedCount_; }
 
 int ListModel::current() const {
     if (validRow(cursor_) && rows_[cursor_].selected) return cursor_;
+    if (selectedCount_ == 0) return -1;
     for (int i = 0; i < rowCount(); ++i)
         if (rows_[i].selected) return i;
     return -1;
@@ -265,9 +282,12 @@ int ListModel::current() const {
 void ListModel::setCurrent(int row) { selectOnly(row); }
 
 void ListModel::setSelectionFromView(std::vector<int> rows, int cursor) {
-    for (Row& r : rows_) r.selected = false;
+    unselectAll();
     for (int i : rows)
-        if (Row* r = rowAt(i)) r->selected = true;
+        if (Row* r = rowAt(i); r && !r->selected) {
+            r->selected = true;
+            ++selectedCount_;
+        }
     cursor_ = validRow(cursor) ? cursor : -1;
 }
 

@@ -165,8 +165,12 @@ private:
     std::vector<ColumnInfo> columns_;
     std::vector<int> startWidths_; // per column, the width it was created with
     std::vector<Row> rows_;
+    // Clears every row's selection flag, touching only selected rows when it can.
+    void unselectAll();
+
     Selection selectionMode_;
     int cursor_ = -1;
+    int selectedCount_ = 0; // rows whose flag is set
     bool enabled_ = true;
 };
 

@@ -134,4 +134,36 @@ ChildProcess startProcess(const std::vector<std::string>& argv, const StartOptio
     return child;
 }
 
+void runInBackground(const std::vector<std::string>& argv, std::function<void(bool started)> ended) {
+    auto* callback = new std::function<void(bool)>(std::move(ended));
+    GPid pid = 0;
+    GError* error = nullptr;
+    bool started = false;
+    if (!argv.empty()) {
+        auto args = argvPointers(argv);
+        started = g_spawn_async(nullptr, args.data(), nullptr,
+                                GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                            G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+                                nullptr, nullptr, &pid, &error);
+        g_clear_error(&error);
+    }
+    if (!started) {
+        g_idle_add_full(
+            G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void(bool)>*>(data))(false);
+                return G_SOURCE_REMOVE;
+            },
+            callback, [](gpointer data) { delete static_cast<std::function<void(bool)>*>(data); });
+        return;
+    }
+    g_child_watch_add_full(
+        G_PRIORITY_DEFAULT, pid,
+        [](GPid p, gint, gpointer data) {
+            g_spawn_close_pid(p);
+            (*static_cast<std::function<void(bool)>*>(data))(true);
+        },
+        callback, [](gpointer data) { delete static_cast<std::function<void(bool)>*>(data); });
+}
+
 } // namespace pk

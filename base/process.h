@@ -7,6 +7,7 @@
 // touches nothing but the child's own handle.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,5 +60,10 @@ private:
 // from the child's standard output, which the caller closes.
 ChildProcess startProcess(const std::vector<std::string>& argv, const StartOptions& options = {},
                           int* output = nullptr);
+
+// Runs argv[0] without blocking the event loop and calls `ended` from the
+// loop once it has ended, or once the loop runs again when it could not be
+// started (the caller learns which from the argument). Output is discarded.
+void runInBackground(const std::vector<std::string>& argv, std::function<void(bool started)> ended);
 
 } // namespace pk

@@ -7,7 +7,11 @@
 #include "base/text.h"
 #include "serial/device_settings_actions.h"
 
+#include <glib.h>
+
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <cstdio>
 #include <fstream>
 #include <pwd.h>
@@ -98,17 +102,14 @@ bool checkTerminal(App& app) {
     return false;
 }
 
-void discoverPorts(App& app, bool onlyWithAccess, bool reportNone) {
+namespace {
+
+// Discovery after the kernel log has been written to the port-list file:
+// the port table from it, the warning when it is empty, the access list
+// without its access column. Returns the listing commands, one per port.
+std::vector<std::string> takeFoundPorts(App& app, bool reportNone) {
     AppState& s = app.state;
     const std::string& file = s.portListFile;
-
-    runInTerminal(kernelLogCommand(file));
-    runInTerminal(kernelLogAppendCommand(file));
-    pause100ms();
-
-    // Each run builds names, tags and access anew: nothing of the device
-    // that held an index before may stick to the one that holds it now.
-    // Settings and open state stay with the index.
     std::vector<FoundPort> found = parseKernelLog(readFile(file));
     ensureSlots(s, found.size());
     for (std::size_t i = 0; i < s.portSlots.size(); ++i) {
@@ -135,12 +136,19 @@ void discoverPorts(App& app, bool onlyWithAccess, bool reportNone) {
     std::remove(file.c_str());
     fillAccessList(app, false);
 
+    std::vector<std::string> listings;
     for (int i = 0; i < s.portSlotCount; ++i) {
         const std::string& name = s.portSlots[static_cast<std::size_t>(i)].deviceName;
-        if (isSafeDeviceName(name)) runInTerminal(listingCommand(name, file));
+        if (isSafeDeviceName(name)) listings.push_back(listingCommand(name, file));
     }
-    pause100ms();
+    return listings;
+}
 
+// Discovery after the listings: access from them and the user's groups,
+// the ports kept, the access window when a port lacks access.
+void takeListings(App& app, bool onlyWithAccess) {
+    AppState& s = app.state;
+    const std::string& file = s.portListFile;
     const bool dialout = userInGroup(runAndWait({"groups"}).output, "dialout");
     applyAccessListing(s.portSlots, s.portSlotCount, readFile(file), dialout, loginName());
     // A port whose listing gave it no access, or that had no listing line
@@ -167,6 +175,80 @@ void discoverPorts(App& app, bool onlyWithAccess, bool reportNone) {
     appendNetworkPortSlots(app);
     fillAccessList(app, true);
     app.ui.flush();
+}
+
+// A discovery whose terminal commands run one after the other in the
+// background; each step continues from the event loop. Dropping the last
+// reference abandons it: commands still running end unobserved.
+class BackgroundDiscovery : public std::enable_shared_from_this<BackgroundDiscovery> {
+public:
+    using Step = std::function<void(BackgroundDiscovery&)>;
+
+    BackgroundDiscovery(App& app, bool onlyWithAccess, std::function<void()> done)
+        : app(app), onlyWithAccess(onlyWithAccess), done(std::move(done)) {}
+
+    // Runs the commands in terminals, waits 100 ms for their files, then `then`.
+    void runTerminals(std::vector<std::string> commands, Step then) {
+        commands_ = std::move(commands);
+        next_ = 0;
+        then_ = std::move(then);
+        step();
+    }
+
+    App& app;
+    const bool onlyWithAccess;
+    std::function<void()> done;
+
+private:
+    void step() {
+        std::weak_ptr<BackgroundDiscovery> self = weak_from_this();
+        if (next_ < commands_.size()) {
+            runInBackground({"xterm", "-e", commands_[next_++]}, [self](bool) {
+                if (auto d = self.lock()) d->step();
+            });
+            return;
+        }
+        g_timeout_add_full(
+            G_PRIORITY_DEFAULT, 100,
+            [](gpointer data) -> gboolean {
+                if (auto d = static_cast<std::weak_ptr<BackgroundDiscovery>*>(data)->lock()) {
+                    Step then = std::move(d->then_);
+                    if (then) then(*d);
+                }
+                return G_SOURCE_REMOVE;
+            },
+            new std::weak_ptr<BackgroundDiscovery>(self),
+            [](gpointer data) { delete static_cast<std::weak_ptr<BackgroundDiscovery>*>(data); });
+    }
+
+    std::vector<std::string> commands_;
+    std::size_t next_ = 0;
+    Step then_;
+};
+
+} // namespace
+
+void discoverPorts(App& app, bool onlyWithAccess, bool reportNone) {
+    const std::string& file = app.state.portListFile;
+    runInTerminal(kernelLogCommand(file));
+    runInTerminal(kernelLogAppendCommand(file));
+    pause100ms();
+    for (const std::string& listing : takeFoundPorts(app, reportNone)) runInTerminal(listing);
+    pause100ms();
+    takeListings(app, onlyWithAccess);
+}
+
+std::shared_ptr<void> discoverPortsInBackground(App& app, bool onlyWithAccess, bool reportNone,
+                                                std::function<void()> done) {
+    auto discovery = std::make_shared<BackgroundDiscovery>(app, onlyWithAccess, std::move(done));
+    const std::string& file = app.state.portListFile;
+    discovery->runTerminals({kernelLogCommand(file), kernelLogAppendCommand(file)}, [reportNone](BackgroundDiscovery& d) {
+        d.runTerminals(takeFoundPorts(d.app, reportNone), [](BackgroundDiscovery& d) {
+            takeListings(d.app, d.onlyWithAccess);
+            if (d.done) d.done();
+        });
+    });
+    return discovery;
 }
 
 void grantAccess(App& app) {

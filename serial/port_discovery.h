@@ -18,6 +18,9 @@
 #include "app/app.h"
 #include "serial/port_listing.h"
 
+#include <functional>
+#include <memory>
+
 namespace pk {
 
 // Removes slot `index` of the port table: the later slots move down one
@@ -37,6 +40,12 @@ bool checkTerminal(App& app);
 // user is told, unless reportNone is false (the demonstration brings a port
 // of its own).
 void discoverPorts(App& app, bool onlyWithAccess, bool reportNone = true);
+// The same without blocking: the terminal windows run one after the other
+// while the event loop goes on, and `done` is called from the loop once the
+// port table and the access list are complete. The discovery lives as long
+// as the returned handle; dropping it abandons the discovery.
+std::shared_ptr<void> discoverPortsInBackground(App& app, bool onlyWithAccess, bool reportNone,
+                                                std::function<void()> done);
 
 // "Sel. Ports autorisieren": opens the selected ports without access to
 // everybody (sudo chmod o+rw), then rescans all ports.

@@ -117,6 +117,8 @@ namespace {
 constexpr int bulkRows = 256;
 // Fitting never narrows a column's limit below this, however small the list.
 constexpr int minimumFitWidth = 100;
+// Changes made by the program are drawn at most this often (ms).
+constexpr guint framePeriod = 40;
 
 struct ColumnData {
     ListView* view;
@@ -219,6 +221,7 @@ ListView::ListView(ListModel& model)
 
     connections_.push_back(model.columnsChanged.connect([this] { updateColumns(); }));
     connections_.push_back(model.rowsInserted.connect([this](int first, int count) {
+        holdDrawing();
         auto* s = PK_ROW_STORE(store_);
         if (count > bulkRows) {
             resetRows();
@@ -235,6 +238,7 @@ ListView::ListView(ListModel& model)
         }
     }));
     connections_.push_back(model.rowsRemoved.connect([this](int first, int count) {
+        holdDrawing();
         auto* s = PK_ROW_STORE(store_);
         if (count > bulkRows) {
             resetRows();
@@ -251,6 +255,7 @@ ListView::ListView(ListModel& model)
         showModelSelection();
     }));
     connections_.push_back(model.rowsChanged.connect([this](int first, int count) {
+        holdDrawing();
         if (count > bulkRows) {
             gtk_widget_queue_draw(tree_);
             return;
@@ -264,10 +269,14 @@ ListView::ListView(ListModel& model)
             gtk_tree_path_free(path);
         }
     }));
-    connections_.push_back(model.selectionChanged.connect([this] { showModelSelection(); }));
+    connections_.push_back(model.selectionChanged.connect([this] {
+        holdDrawing();
+        showModelSelection();
+    }));
     connections_.push_back(model.enabledChanged.connect([this] { gtk_widget_set_sensitive(tree_, model_.enabled()); }));
     connections_.push_back(model.scrollRequested.connect([this](int row) {
         if (row < 0 || row >= PK_ROW_STORE(store_)->rows) return;
+        holdDrawing();
         GtkTreePath* path = gtk_tree_path_new_from_indices(row, -1);
         gtk_tree_view_scroll_to_cell(treeView(), path, nullptr, TRUE, 0.5f, 0.0f);
         gtk_tree_path_free(path);
@@ -283,15 +292,41 @@ ListView::ListView(ListModel& model)
     };
     connections_.push_back(model.fitColumnsRequested.connect([this](std::vector<int> limits) { fitColumns(limits); }));
     gtk_widget_set_sensitive(tree_, model.enabled());
+    // The held window goes with the widget's realisation.
+    unrealizeHandler_ = connect<void, GtkWidget*>(tree_, "unrealize", [this](GtkWidget*) { releaseDrawing(); });
 }
 
 ListView::~ListView() {
     connections_.clear();
+    g_signal_handler_disconnect(tree_, unrealizeHandler_);
+    releaseDrawing();
     model_.lastVisibleRowQuery = nullptr;
     if (pendingEdit_) g_source_remove(pendingEdit_);
     gtk_tree_view_set_model(treeView(), nullptr);
     g_object_unref(store_);
     g_object_unref(scrolled_);
+}
+
+void ListView::holdDrawing() {
+    if (held_ || !gtk_widget_get_realized(tree_)) return;
+    GdkWindow* bin = gtk_tree_view_get_bin_window(treeView());
+    if (!bin) return;
+    held_ = GDK_WINDOW(g_object_ref(bin));
+    gdk_window_freeze_updates(held_);
+    frameEnd_ = g_timeout_add(framePeriod, [](gpointer self) -> gboolean {
+        auto* v = static_cast<ListView*>(self);
+        v->frameEnd_ = 0;
+        v->releaseDrawing();
+        return FALSE;
+    }, this);
+}
+
+void ListView::releaseDrawing() {
+    if (frameEnd_) g_source_remove(std::exchange(frameEnd_, 0));
+    if (!held_) return;
+    GdkWindow* window = std::exchange(held_, nullptr);
+    gdk_window_thaw_updates(window);
+    g_object_unref(window);
 }
 
 void ListView::setGridLines(bool on) {

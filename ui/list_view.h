@@ -6,6 +6,10 @@
 // jump to row 65535, clearing a long protocol) rebuild the view in one go.
 // The user's selection is written back to the model; the model's selection
 // (set by the program) is shown.
+//
+// Changes the program makes draw at the display's pace: the first change
+// holds the window's drawing for one frame, and everything changed meanwhile
+// (rows added, a mark moved, the list scrolled) is drawn once at its end.
 #pragma once
 
 #include "base/list_model.h"
@@ -78,6 +82,8 @@ private:
     void widenFirstColumnFor(int first, int count);
     // The width of the list's visible area (the window's when not laid out).
     int visibleWidth() const;
+    void holdDrawing();
+    void releaseDrawing();
 
     ListModel& model_;
     GtkWidget* scrolled_;
@@ -95,6 +101,9 @@ private:
     int pendingRow_ = -1, pendingColumn_ = -1;
     std::vector<std::string> dropTargets_;
     std::string sourceTarget_;
+    GdkWindow* held_ = nullptr; // drawing held until the frame ends
+    guint frameEnd_ = 0;
+    gulong unrealizeHandler_ = 0;
 };
 
 } // namespace pk::ui

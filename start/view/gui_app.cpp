@@ -36,6 +36,7 @@ GuiApp::GuiApp() = default;
 
 GuiApp::~GuiApp() {
     stop();
+    discovery_.reset();
     ui.destroyAll();
 }
 
@@ -89,7 +90,7 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
                    const std::string& homeDir) {
     // 1-2: state, paths
     initialiseState(app, std::move(arguments), programDir, homeDir);
-    std::string placesFailure = prepareUserPlaces(app.state.places);
+    placesFailure_ = prepareUserPlaces(app.state.places);
     // 3: fonts and shared pictures
     ui::captionFont();
     ui::portIndexFont();
@@ -103,12 +104,20 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
     checkTerminal(app);
     ui.build(WindowId::PortAccessWindow);
     // 6: the serial ports of the machine, those the user may open (the
-    // demonstration brings its own port: finding none is no news then)
+    // demonstration brings its own port: finding none is no news then);
+    // their terminal windows run while the main window already answers, and
+    // the start-up goes on in portsDiscovered().
+    discovery_ = discoverPortsInBackground(app, true, !demoWanted(), [this] { portsDiscovered(); });
+}
+
+bool GuiApp::demoWanted() const {
     const auto& args = app.state.arguments;
-    const bool demo = std::find(args.begin(), args.end(), "--demo") != args.end();
-    discoverPorts(app, true, !demo);
-    // 7: settings window (showing the port table) and program info editor,
-    // both hidden
+    return std::find(args.begin(), args.end(), "--demo") != args.end();
+}
+
+void GuiApp::portsDiscovered() {
+    discovery_.reset();
+    // 7: settings window and program info editor, both hidden
     ui.build(WindowId::SettingsWindow);
     refreshPortLabels(app, true);
     ui.build(WindowId::ProgramInfoEditor);
@@ -121,8 +130,8 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
     app.settings.notify();
     // 10: work in the program directory (for an installed program the
     // user's data directory, which holds Cmd/, Run/, Devices/, Log/)
-    if (!placesFailure.empty())
-        app.ui.showMessage(WindowId::MainWindow, "Parlotek", placesFailure, IconWarning, ButtonsOk);
+    if (!placesFailure_.empty())
+        app.ui.showMessage(WindowId::MainWindow, "Parlotek", placesFailure_, IconWarning, ButtonsOk);
     std::string workDir = app.state.places.dataDir;
     if (g_chdir(workDir.c_str()) != 0) g_warning("cannot change to the directory %s", workDir.c_str());
     // 11: the configuration file places and opens the windows
@@ -133,13 +142,14 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
     // --demo: a simulated instrument as the current port, the sample lists,
     // the program and protocol windows side by side (the deferred start-up
     // keeps them open).
-    if (demo) {
+    if (demoWanted()) {
         demoInstrument_ = startSimulatedInstrument(app);
         if (demoInstrument_) {
             setUpDemo(app, *demoInstrument_);
             arrangeDemoWindows(app);
         }
     }
+    started_ = true;
 }
 
 void GuiApp::run() {
@@ -164,9 +174,10 @@ void GuiApp::stop() {
     // A run still under way ends now, its autosave written.
     endRunNow(app);
     // The configuration file holds the windows of the GUI, so only the GUI
-    // writes it, while its windows still exist.
-    // Settings that cannot be kept are not dropped silently.
-    if (!saveConfig(app))
+    // writes it, while its windows still exist. A program ended before
+    // its start-up had read the file leaves the file as it is; settings
+    // that cannot be kept are not dropped silently.
+    if (started_ && !saveConfig(app))
         app.ui.showMessage(WindowId::MainWindow, "Parlotek",
                            "Die Einstellungen konnten nicht gespeichert werden:\n" + configPath(app.state),
                            IconWarning, ButtonsOk);

@@ -22,7 +22,11 @@ class GuiApp {
     GuiApp& operator=(const GuiApp&) = delete;
 
     // The start-up sequence up to the loop, with the given program and home
-    // directories (the toolkit must be initialised).
+    // directories (the toolkit must be initialised). The main window is shown
+    // first; port discovery then runs in the background, and what follows it
+    // (the other windows, the configuration, the demo, the deferred start-up)
+    // continues from the loop once it is done, in the same order: see
+    // started().
     void start(std::vector<std::string> arguments, const std::string& programDir, const std::string& homeDir);
     // Runs the loop until a confirmed quit.
     void run();
@@ -30,6 +34,8 @@ class GuiApp {
     void stop();
 
     MainWindow& mainWindow();
+    // Whether the start-up has run to its end (port discovery included).
+    bool started() const { return started_; }
 
     EventLoop loop;
     ui::GtkFrontend ui{loop};
@@ -38,7 +44,12 @@ class GuiApp {
   private:
     void registerWindows();
     void readDesktops();
+    void portsDiscovered();
     bool stopped_ = false;
+    bool started_ = false;
+    std::shared_ptr<void> discovery_; // while port discovery runs
+    std::string placesFailure_;       // why the user's places could not be made
+    bool demoWanted() const;          // --demo was given
     std::unique_ptr<SimulatedInstrument> demoInstrument_; // with --demo
 };
 

@@ -28,6 +28,7 @@ void GuiTest::startProgram() {
         return a;
     };
     gui->start(arguments, directory, directory);
+    EXPECT_TRUE(pumpUntil([this] { return gui->started(); }, 10000));
     pump();
     startupMessages = std::move(messages);
     messages.clear();

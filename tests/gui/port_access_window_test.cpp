@@ -37,6 +37,35 @@ class PortAccessGui : public GuiTest {
     }
 };
 
+class SlowTerminalStart : public GuiTest {
+  protected:
+    SlowTerminalStart() { startManually = true; }
+};
+
+// With a terminal that takes its time, the main window is up and answers
+// while the discovery runs; its outcome (the warning, the port table)
+// follows once the terminals are done.
+TEST_F(SlowTerminalStart, MainWindowFirstThenTheDiscoveryInOrder) {
+    stubs->add("xterm", "sleep 0.3; sh -c \"$2\"");
+    gui = std::make_unique<GuiApp>();
+    std::vector<std::string> order;
+    gui->ui.messageHook = [&](WindowId, std::string_view, std::string_view text, int, int) {
+        order.push_back(std::string(text.substr(0, 24)));
+        return int(ResultOk);
+    };
+    gui->start(arguments, directory, directory);
+    EXPECT_FALSE(gui->started());
+    EXPECT_TRUE(order.empty()) << "nothing of the discovery before the loop runs";
+    ASSERT_TRUE(pumpUntil([&] { return gtk_widget_get_mapped(windowOf(WindowId::MainWindow)); }));
+    EXPECT_FALSE(gui->started()) << "the main window waited for the terminals";
+    EXPECT_FALSE(gui->ui.windowExists(WindowId::SettingsWindow)) << "built after the discovery, as before";
+
+    ASSERT_TRUE(pumpUntil([&] { return gui->started(); }, 10000));
+    ASSERT_EQ(order, std::vector<std::string>{"Auf dem Rechner wurde ke"});
+    EXPECT_EQ(app().state.portSlotCount, 0);
+    EXPECT_TRUE(gui->ui.windowExists(WindowId::SettingsWindow));
+}
+
 TEST_F(PortAccessGui, BuiltHiddenShownByTheSettingsIcon) {
     EXPECT_TRUE(gui->ui.windowExists(WindowId::PortAccessWindow));
     EXPECT_FALSE(windowShown(WindowId::PortAccessWindow));

@@ -311,7 +311,13 @@ TEST(NetworkPort, RawTcpPassesDataUnchanged) {
     ASSERT_TRUE(port.open(local(server.port(), NetworkProtocol::RawTcp), line8N1, {}, {})) << port.failureText();
     const std::string all = allByteValues();
     EXPECT_EQ(port.write(all), 256);
-    EXPECT_EQ(pty.receive(256), all);
+    // ser2net opens the device only after the connection is accepted; until
+    // then the pty reports an error instead of waiting.
+    std::string received;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (received.size() < all.size() && std::chrono::steady_clock::now() < until)
+        received += pty.receive(all.size() - received.size(), 200);
+    EXPECT_EQ(received, all);
     ASSERT_TRUE(pty.send(all));
     EXPECT_EQ(readFromPort(port, 256), all);
 }

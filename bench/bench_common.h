@@ -2,10 +2,13 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace pk::bench {
 
@@ -22,6 +25,44 @@ inline double median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The arrival times (first field of each line, seconds) of the "*CLS"
+// commands the simulated instrument logged (--log-times) since `offset`,
+// which moves to the log's end.
+inline std::vector<double> arrivals(const std::string& log, std::streamoff& offset) {
+    std::ifstream in(log);
+    in.seekg(offset);
+    std::vector<double> times;
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find("*CLS") != std::string::npos) times.push_back(std::atof(line.c_str()));
+    in.clear();
+    in.seekg(0, std::ios::end);
+    offset = in.tellg();
+    return times;
+}
+
+// For a benchmark that needs a display and has none: runs the same program
+// with the same arguments again under its own virtual X server (xvfb-run -a).
+// Returns only when that cannot be done.
+inline int rerunUnderXvfb(int argc, char** argv) {
+    if (std::getenv("PK_BENCH_UNDER_XVFB")) {
+        std::fprintf(stderr, "no display, even under xvfb-run\n");
+        return 1;
+    }
+    setenv("PK_BENCH_UNDER_XVFB", "1", 1);
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return 1;
+    self[n] = '\0';
+    std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
+                            const_cast<char*>("-screen 0 1280x1024x24"), self};
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    execvp("xvfb-run", args.data());
+    std::perror("xvfb-run");
+    return 1;
 }
 
 } // namespace pk::bench

@@ -61,19 +61,6 @@ int waitStatus(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<double> arrivals(const std::string& log, std::streamoff& offset) {
-    std::ifstream in(log);
-    in.seekg(offset);
-    std::vector<double> times;
-    std::string line;
-    while (std::getline(in, line))
-        if (line.find("*CLS") != std::string::npos) times.push_back(std::atof(line.c_str()));
-    in.clear();
-    in.seekg(0, std::ios::end);
-    offset = in.tellg();
-    return times;
-}
-
 double ratioOf(const std::vector<double>& t, const char* what) {
     if (t.size() != lines) {
         std::fprintf(stderr, "%s: expected %d commands, the instrument logged %zu\n", what, lines, t.size());
@@ -150,14 +137,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         usleep(50000); // the instrument logs the last command
-        localRatio.push_back(ratioOf(arrivals(log, offset), "device"));
+        localRatio.push_back(ratioOf(pk::bench::arrivals(log, offset), "device"));
 
         if (waitStatus(spawn({dir + "parlotek-run", "--port", url, program}, work + "/network.out")) != 0) {
             std::fprintf(stderr, "the run through ser2net failed (see %s/network.out)\n", work.c_str());
             return 1;
         }
         usleep(50000);
-        networkRatio.push_back(ratioOf(arrivals(log, offset), "ser2net"));
+        networkRatio.push_back(ratioOf(pk::bench::arrivals(log, offset), "ser2net"));
     }
     kill(server, SIGTERM);
     waitStatus(server);

@@ -143,30 +143,11 @@ void report(const char* name, const std::vector<std::vector<double>>& perMark, d
     }
 }
 
-int rerunUnderXvfb(int argc, char** argv) {
-    if (std::getenv("PK_BENCH_UNDER_XVFB")) {
-        std::fprintf(stderr, "no display, even under xvfb-run\n");
-        return 1;
-    }
-    setenv("PK_BENCH_UNDER_XVFB", "1", 1);
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return 1;
-    self[n] = '\0';
-    std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                            const_cast<char*>("-screen 0 1280x1024x24"), self};
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execvp("xvfb-run", args.data());
-    std::perror("xvfb-run");
-    return 1;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return rerunUnderXvfb(argc, argv);
+    if (!display || !*display) return pk::bench::rerunUnderXvfb(argc, argv);
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "cannot open the display %s\n", display);
         return 1;

@@ -65,20 +65,6 @@ double waitCpu(pid_t pid) {
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Arrival times of the commands logged since `offset`.
-std::vector<double> arrivals(const std::string& log, std::streamoff& offset) {
-    std::ifstream in(log);
-    in.seekg(offset);
-    std::vector<double> times;
-    std::string line;
-    while (std::getline(in, line))
-        if (line.find("*CLS") != std::string::npos) times.push_back(std::atof(line.c_str()));
-    in.clear();
-    in.seekg(0, std::ios::end);
-    offset = in.tellg();
-    return times;
-}
-
 double ratioOf(const std::vector<double>& t) {
     if (t.size() != lines) {
         std::fprintf(stderr, "expected %d commands, the instrument logged %zu\n", lines, t.size());
@@ -137,11 +123,11 @@ int main(int argc, char** argv) {
         pid_t runner = spawn({dir + "parlotek-run", "--port", device, program}, "/dev/null");
         engineCpu.push_back(waitCpu(runner));
         usleep(50000); // the instrument logs the last command
-        engineRatio.push_back(ratioOf(arrivals(log, offset)));
+        engineRatio.push_back(ratioOf(pk::bench::arrivals(log, offset)));
 
         loopCpu.push_back(waitCpu(plainLoop(device)));
         usleep(50000);
-        loopRatio.push_back(ratioOf(arrivals(log, offset)));
+        loopRatio.push_back(ratioOf(pk::bench::arrivals(log, offset)));
     }
     sim.stop();
     std::string cleanup = "rm -rf '" + work + "'";

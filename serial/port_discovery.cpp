@@ -1,11 +1,11 @@
 #include "serial/port_discovery.h"
 
-#include "serial/network_address.h"
-#include "serial/network_ports.h"
-
+#include "base/files.h"
 #include "base/process.h"
 #include "base/text.h"
 #include "serial/device_settings_actions.h"
+#include "serial/network_address.h"
+#include "serial/network_ports.h"
 
 #include <glib.h>
 
@@ -13,9 +13,7 @@
 #include <functional>
 #include <memory>
 #include <cstdio>
-#include <fstream>
 #include <pwd.h>
-#include <sstream>
 #include <thread>
 #include <unistd.h>
 
@@ -23,11 +21,10 @@ namespace pk {
 
 namespace {
 
+// The port-list file as the terminal commands left it; "" when missing.
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    if (in) out << in.rdbuf();
-    return out.str();
+    std::string content;
+    return readWholeFile(path, content) ? content : std::string();
 }
 
 void pause100ms() {

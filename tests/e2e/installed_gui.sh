@@ -7,6 +7,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/sanitizer_env.bash"
 
 if [ -z "${PARLOTEK_E2E_INNER:-}" ]; then
     if [ "$(id -u)" -ne 0 ]; then
@@ -23,8 +24,9 @@ if [ -z "${PARLOTEK_E2E_INNER:-}" ]; then
     mkdir -p "$work/home" "$work/shots"
     chown "$user" "$work/home" "$work/shots"
     before=$(cd "$work/root" && find . -printf '%p %s %T@\n' | sort)
+    sanitizer_env_for "$work"
     status=0
-    runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 \
+    runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 "${sanitizer_env[@]}" \
         PARLOTEK_E2E_INNER=1 WORK="$work" xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@" || status=$?
     mkdir -p "$build/e2e-shots"
     cp "$work"/shots/*.png "$build/e2e-shots/" 2>/dev/null || true

@@ -6,6 +6,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/sanitizer_env.bash"
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: creating the ordinary user for this test needs root"
     exit 0
@@ -17,6 +18,7 @@ cleanup() { userdel -f "$user" 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 useradd -M -N -d "$work/home" -s /bin/sh "$user"
 chmod 755 "$work"
+sanitizer_env_for "$work"
 root="$work/root"
 DESTDIR="$root" cmake --install "$build" --prefix /usr > /dev/null
 mkdir -p "$work/home"
@@ -25,7 +27,7 @@ before=$(cd "$root" && find . -printf '%p %s %T@\n' | sort)
 
 # As the user, with the XDG defaults (~/.config, ~/.local/share).
 as_user() {
-    (cd "$work/home" && runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 "$@")
+    (cd "$work/home" && runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 "${sanitizer_env[@]}" "$@")
 }
 as_user "$root/usr/bin/parlotek-run" --demo "$root/usr/share/parlotek/Run/Parlotek-SIM.run" \
     > "$work/out.txt" 2> "$work/err.txt" || fail "exit status $?: $(cat "$work/err.txt")"
@@ -43,7 +45,7 @@ done
 mkdir -p "$work/home/.config/parlotek"
 printf '[PROTOKOLL]\nProtLstOutPort = 0\n' > "$work/home/.config/parlotek/Parlotek.ini"
 chown -R "$user" "$work/home/.config"
-(cd "$data/Log" && runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work/home" \
+(cd "$data/Log" && runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="$work/home" "${sanitizer_env[@]}" \
     "$root/usr/bin/parlotek-run" --demo --log messung.log "$data/Run/Parlotek-SIM.run") \
     > "$work/out2.txt" 2> "$work/err2.txt" || fail "second run: exit status $?: $(cat "$work/err2.txt")"
 if grep -q $'^OpenPort\t' "$work/out2.txt"; then fail "the user's Parlotek.ini was not read"; fi

@@ -139,6 +139,14 @@ PermissionFacts readPermissionFacts(const std::string& devicePath) {
     return f;
 }
 
+bool permitsAccess(const PermissionFacts& f) {
+    if (!f.nodeKnown) return false;
+    const bool others = (f.mode & 06) == 06;
+    const bool owner = f.nodeUid == f.userUid && (f.mode & 0600) == 0600;
+    const bool group = (f.mode & 060) == 060 && contains(f.sessionGroups, f.nodeGid);
+    return others || owner || group;
+}
+
 PermissionAdvice advisePermission(const PermissionFacts& f, bool forGui) {
     PermissionAdvice a;
     a.devicePath = f.devicePath;
@@ -150,10 +158,7 @@ PermissionAdvice advisePermission(const PermissionFacts& f, bool forGui) {
     const std::string group = "'" + f.nodeGroup + "'";
 
     const bool groupMayUse = (f.mode & 060) == 060;
-    const bool othersMayUse = (f.mode & 06) == 06;
-    const bool ownerMayUse = f.nodeUid == f.userUid && (f.mode & 0600) == 0600;
     const bool inAccount = contains(f.accountGroups, f.nodeGid);
-    const bool inSession = contains(f.sessionGroups, f.nodeGid);
 
     if (!f.nodeKnown) {
         a.kind = PermissionCase::Unexplained;
@@ -161,7 +166,7 @@ PermissionAdvice advisePermission(const PermissionFacts& f, bool forGui) {
                         "Bitte den Pfad prüfen oder den Administrator fragen."_l9;
         return a;
     }
-    if (othersMayUse || ownerMayUse || (groupMayUse && inSession)) {
+    if (permitsAccess(f)) {
         a.kind = PermissionCase::Unexplained;
         a.explanation = "Nach ihren Rechten dürfte "_l9 + user +
                         " die Schnittstelle lesen und beschreiben; der Zugriff\n"

@@ -83,6 +83,10 @@ struct PermissionAdvice {
     std::string sessionCommand;
 };
 
+// Whether the device's permissions let this process read and write it (the
+// others may, or its owner is the user, or its group is one of the session's).
+bool permitsAccess(const PermissionFacts& facts);
+
 // The advice for the facts. forGui: the commands are run by the program
 // (sudo needs a terminal window then); otherwise they are shown to be typed
 // into a terminal. Choice of the runner: sudo when the user may use it (a

@@ -46,9 +46,9 @@ PortPermissionDialog::PortPermissionDialog(App& app, GtkWindow* parent, std::str
 
     GtkWidget* body = gtk_hbox_new(FALSE, 12);
     gtk_container_set_border_width(GTK_CONTAINER(body), 10);
-    GtkWidget* icon = gtk_image_new_from_stock(GTK_STOCK_DIALOG_WARNING, GTK_ICON_SIZE_DIALOG);
-    gtk_misc_set_alignment(GTK_MISC(icon), 0.5f, 0.0f);
-    gtk_box_pack_start(GTK_BOX(body), icon, FALSE, FALSE, 0);
+    icon_ = gtk_image_new_from_stock(GTK_STOCK_DIALOG_WARNING, GTK_ICON_SIZE_DIALOG);
+    gtk_misc_set_alignment(GTK_MISC(icon_), 0.5f, 0.0f);
+    gtk_box_pack_start(GTK_BOX(body), icon_, FALSE, FALSE, 0);
     GtkWidget* column = gtk_vbox_new(FALSE, 8);
     gtk_box_pack_start(GTK_BOX(body), column, TRUE, TRUE, 0);
 
@@ -107,6 +107,7 @@ void PortPermissionDialog::fill() {
     gtk_label_set_markup(GTK_LABEL(headline_),
                          ("<b>" + toUtf8(escapeMarkup(a.headline)) + "</b>").c_str());
     ui::setLabelText(explanation_, a.explanation);
+    gtk_widget_show(explanation_);
 
     std::string runText, runTip;
     switch (a.runner) {
@@ -165,12 +166,21 @@ void PortPermissionDialog::run(bool lasting) {
         result = "Der Befehl konnte nicht gestartet werden.";
     } else if (lasting && advice_.kind == PermissionCase::StaleSession && before != advice_.kind) {
         result = "Aufgenommen. Das wirkt ab der nächsten Anmeldung: abmelden und wieder anmelden."_l9;
-    } else if (!lasting && (facts.mode & 06) == 06) {
+    } else if (permitsAccess(facts)) {
         result = "Die Schnittstelle ist jetzt freigegeben: 'Porteinstell. übernehmen' noch einmal drücken."_l9;
     } else {
         result = "Nichts geändert (Passwort abgelehnt oder abgebrochen?)."_l9;
     }
     fill();
+    if (ran && permitsAccess(facts)) {
+        // Nothing left to explain or to offer.
+        gtk_label_set_markup(GTK_LABEL(headline_),
+                             ("<b>" + toUtf8(escapeMarkup("Zugriff auf " + devicePath_ + " möglich"_l9)) + "</b>").c_str());
+        gtk_image_set_from_stock(GTK_IMAGE(icon_), GTK_STOCK_DIALOG_INFO, GTK_ICON_SIZE_DIALOG);
+        gtk_widget_hide(explanation_);
+        gtk_widget_hide(lastingFrame_);
+        gtk_widget_hide(replugFrame_);
+    }
     ui::setLabelText(result_, result);
 }
 

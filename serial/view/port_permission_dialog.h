@@ -48,6 +48,7 @@ class PortPermissionDialog {
     FactsReader readFacts_;
     PermissionAdvice advice_;
     GtkWidget* dialog_ = nullptr;
+    GtkWidget* icon_ = nullptr;
     GtkWidget* headline_ = nullptr;
     GtkWidget* explanation_ = nullptr;
     GtkWidget* lastingFrame_ = nullptr;

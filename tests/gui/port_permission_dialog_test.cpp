@@ -140,6 +140,10 @@ TEST_F(PermissionDialogGui, WithoutSudoRightsPkexecRunsTheShownCommand) {
     EXPECT_FALSE(watch.dialogSensitive);
     EXPECT_EQ(text(dialog->resultLabel()),
               "Die Schnittstelle ist jetzt freigegeben: 'Porteinstell. übernehmen' noch einmal drücken."_l9);
+    pump();
+    EXPECT_FALSE(gtk_widget_get_mapped(dialog->replugButton())) << "nothing left to offer";
+    EXPECT_NE(gtk_test_find_label(dialog->window(), toUtf8("Zugriff auf /dev/ttyUSB0 möglich"_l9).c_str()), nullptr);
+    screenshot(dialog->window(), "port_permission_dialog_opened");
 }
 
 // The program offers the dialog when a port's device refused access.

@@ -28,7 +28,7 @@ std::string readFile(const std::string& path) {
 
 // The waits below keep the event loop going (the windows stay drawn and
 // take no input meanwhile) and give up when the program is asked to end;
-// the discovery then stops where it is and leaves the port table alone.
+// the discovery then stops where it is and runs nothing more.
 std::function<bool()> ending(App& app) {
     return [&app] { return app.state.quitRequested != 0; };
 }

@@ -327,6 +327,13 @@ void togglePortButton(App& app, int number) {
     } else {
         openPort(app, number);
         c.startEnabled = true;
+        // A device that refused for lack of permission (as after a replug
+        // that forgot a chmod): the fixes are offered, as on assigning.
+        AppState& s = app.state;
+        const int error = app.serial.lastOpenError();
+        if (number >= 0 && number < slotCount(s) && slotAt(s, number).initialised && !slotAt(s, number).isOpen &&
+            (error == EACCES || error == EPERM) && !isNetworkPortName(slotAt(s, number).deviceName))
+            app.portAccessDenied.emit(devicePathFor(slotAt(s, number).deviceName));
     }
     c.notify();
 }

@@ -89,6 +89,10 @@ public:
     // The device of a port was found gone during a run (before the run
     // engine acts on it as run.onDeviceLoss says).
     Signal<DeviceLoss> deviceLost;
+    // Assigning settings to a port failed because the user may not open its
+    // device (the path), after the message saying so: the GUI offers the
+    // fixes, the runner prints them.
+    Signal<std::string> portAccessDenied;
 
     // The program info editor is to show these lines (and the line count).
     Signal<std::vector<std::string>> programInfoRefill;

@@ -84,6 +84,11 @@ public:
 
     // Lets the screen catch up now (after long blocking work).
     virtual void flush() {}
+
+    // While an external program runs that the program waits for (a
+    // terminal with sudo), the windows stay drawn but take no input. Calls
+    // nest: busy(true) twice takes busy(false) twice.
+    virtual void setBusy(bool /*busy*/) {}
 };
 
 // Shows a window if it is not visible (builds it when needed; a window that

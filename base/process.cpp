@@ -134,17 +134,21 @@ ChildProcess startProcess(const std::vector<std::string>& argv, const StartOptio
     return child;
 }
 
-void runInBackground(const std::vector<std::string>& argv, std::function<void(bool started)> ended) {
+void runInBackground(const std::vector<std::string>& argv, std::function<void(bool started)> ended,
+                     bool cLocale) {
     auto* callback = new std::function<void(bool)>(std::move(ended));
     GPid pid = 0;
     GError* error = nullptr;
     bool started = false;
     if (!argv.empty()) {
         auto args = argvPointers(argv);
-        started = g_spawn_async(nullptr, args.data(), nullptr,
+        gchar** environment = g_get_environ();
+        if (cLocale) environment = g_environ_setenv(environment, "LC_ALL", "C", TRUE);
+        started = g_spawn_async(nullptr, args.data(), environment,
                                 GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
                                             G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
                                 nullptr, nullptr, &pid, &error);
+        g_strfreev(environment);
         g_clear_error(&error);
     }
     if (!started) {

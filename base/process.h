@@ -64,6 +64,10 @@ ChildProcess startProcess(const std::vector<std::string>& argv, const StartOptio
 // Runs argv[0] without blocking the event loop and calls `ended` from the
 // loop once it has ended, or once the loop runs again when it could not be
 // started (the caller learns which from the argument). Output is discarded.
-void runInBackground(const std::vector<std::string>& argv, std::function<void(bool started)> ended);
+// With cLocale the program runs with LC_ALL=C (what it writes for the
+// program to read does not depend on the user's language); otherwise in the
+// user's language (a terminal in which the user answers a password prompt).
+void runInBackground(const std::vector<std::string>& argv, std::function<void(bool started)> ended,
+                     bool cLocale = true);
 
 } // namespace pk

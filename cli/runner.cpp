@@ -16,6 +16,7 @@
 #include "protocol/sheet_output.h"
 #include "run/run_engine.h"
 #include "serial/network_address.h"
+#include "serial/port_permission.h"
 #include "serial/simulated_instrument.h"
 #include "settings/device_page.h"
 #include "settings/protocol_page.h"
@@ -133,6 +134,14 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
             std::fprintf(stderr, "%s %s\n", sent ? ">" : "<", hexTrace(bytes).c_str());
             std::fflush(stderr);
         };
+
+    // A device the user may not open: what to do about it, with the
+    // commands to type (the runner runs none of them).
+    Connection denied = app.portAccessDenied.connect([](const std::string& path) {
+        const std::string report = permissionReport(advisePermission(readPermissionFacts(path), false));
+        std::fputs((toUtf8(report) + "\n").c_str(), stderr);
+        std::fflush(stderr);
+    });
 
     // The ports, slot 0 first, assigned and opened as in the settings window.
     std::vector<std::unique_ptr<SimulatedInstrument>> instruments;

@@ -7,6 +7,7 @@
 #include "serial/network_address.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 
 namespace pk {
@@ -180,13 +181,17 @@ void initialisePort(App& app) {
         opened.initialised = false;
         // The reason the device gave comes last, so the user need not guess;
         // a network port's reason has been told by openPort already.
-        const std::string reason = openErrorText(app.serial.lastOpenError());
-        if (app.serial.lastOpenMessage().empty())
+        const int error = app.serial.lastOpenError();
+        const std::string reason = openErrorText(error);
+        if (app.serial.lastOpenMessage().empty()) {
             warn(app, WindowId::SettingsWindow,
              opened.deviceName +
                  " konnte nicht initialisiert werden!\nBitte die Geräte-COM-Einstellungen prüfen.\n"
                  "Der Port könnte auch bereits von einem\nweiteren Programm geöffnet sein!"_l9 +
                  (reason.empty() ? std::string() : "\n\nGrund: " + reason));
+            if ((error == EACCES || error == EPERM) && !isNetworkPortName(opened.deviceName))
+                app.portAccessDenied.emit(devicePathFor(opened.deviceName));
+        }
     } else if (programWindowExists(app)) {
         app.programControls.startEnabled = true;
         app.programControls.notify();
@@ -322,6 +327,13 @@ void togglePortButton(App& app, int number) {
     } else {
         openPort(app, number);
         c.startEnabled = true;
+        // A device that refused for lack of permission (as after a replug
+        // that forgot a chmod): the fixes are offered, as on assigning.
+        AppState& s = app.state;
+        const int error = app.serial.lastOpenError();
+        if (number >= 0 && number < slotCount(s) && slotAt(s, number).initialised && !slotAt(s, number).isOpen &&
+            (error == EACCES || error == EPERM) && !isNetworkPortName(slotAt(s, number).deviceName))
+            app.portAccessDenied.emit(devicePathFor(slotAt(s, number).deviceName));
     }
     c.notify();
 }

@@ -1,5 +1,6 @@
 #include "serial/port_discovery.h"
 
+#include "base/busy_wait.h"
 #include "base/files.h"
 #include "base/process.h"
 #include "base/text.h"
@@ -9,12 +10,10 @@
 
 #include <glib.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <cstdio>
 #include <pwd.h>
-#include <thread>
 #include <unistd.h>
 
 namespace pk {
@@ -27,13 +26,25 @@ std::string readFile(const std::string& path) {
     return readWholeFile(path, content) ? content : std::string();
 }
 
-void pause100ms() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+// The waits below keep the event loop going (the windows stay drawn and
+// take no input meanwhile) and give up when the program is asked to end;
+// the discovery then stops where it is and runs nothing more.
+std::function<bool()> ending(App& app) {
+    return [&app] { return app.state.quitRequested != 0; };
+}
+
+// False when the program is ending.
+bool pause100ms(App& app) {
+    return pauseWhileBusy(app.loop, app.ui, 100, ending(app));
 }
 
 // Runs a command line in a terminal window and waits until it has closed.
-void runInTerminal(const std::string& commandLine) {
-    runAndWait({"xterm", "-e", commandLine});
+// False when the program is ending. The discovery's commands write what the
+// program reads, so they run with LC_ALL=C; a sudo command keeps the
+// user's language for its password prompt.
+bool runInTerminal(App& app, const std::string& commandLine, bool readsOutput = true) {
+    return runWhileBusy(app.loop, app.ui, {"xterm", "-e", commandLine}, ending(app), readsOutput) !=
+           WaitEnd::Abandoned;
 }
 
 void ensureSlots(AppState& s, std::size_t count) {
@@ -227,11 +238,12 @@ private:
 
 void discoverPorts(App& app, bool onlyWithAccess, bool reportNone) {
     const std::string& file = app.state.portListFile;
-    runInTerminal(kernelLogCommand(file));
-    runInTerminal(kernelLogAppendCommand(file));
-    pause100ms();
-    for (const std::string& listing : takeFoundPorts(app, reportNone)) runInTerminal(listing);
-    pause100ms();
+    if (!runInTerminal(app, kernelLogCommand(file)) || !runInTerminal(app, kernelLogAppendCommand(file)) ||
+        !pause100ms(app))
+        return;
+    for (const std::string& listing : takeFoundPorts(app, reportNone))
+        if (!runInTerminal(app, listing)) return;
+    if (!pause100ms(app)) return;
     takeListings(app, onlyWithAccess);
 }
 
@@ -261,7 +273,7 @@ void grantAccess(App& app) {
             ++added;
         }
     }
-    if (added > 0) runInTerminal(command);
+    if (added > 0 && !runInTerminal(app, command, false)) return;
     discoverPorts(app, false);
 }
 
@@ -282,7 +294,7 @@ void revokeAccess(App& app) {
         }
         if (access == "dialout") ++byGroup;
     }
-    if (added > 0) runInTerminal(command);
+    if (added > 0 && !runInTerminal(app, command, false)) return;
     if (byGroup > 0) {
         app.ui.showMessage(WindowId::MainWindow, "Parlotek",
                            "Die Gruppenfreigabe für einen Port kann hier nicht zurückgesetzt werden.\n"
@@ -290,6 +302,12 @@ void revokeAccess(App& app) {
                            IconInformation, ButtonsOk);
     }
     discoverPorts(app, false);
+}
+
+bool runAdminCommand(App& app, const AdminCommand& command) {
+    if (command.argv.empty()) return false;
+    // The password prompt speaks the user's language.
+    return runWhileBusy(app.loop, app.ui, command.argv, ending(app), false) == WaitEnd::Ended;
 }
 
 void takeAccessiblePorts(App& app) {

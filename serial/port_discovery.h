@@ -17,6 +17,7 @@
 
 #include "app/app.h"
 #include "serial/port_listing.h"
+#include "serial/port_permission.h"
 
 #include <functional>
 #include <memory>
@@ -36,9 +37,11 @@ bool checkTerminal(App& app);
 // Rebuilds the port table and the access list from the kernel log and the
 // device files' permissions; with onlyWithAccess the ports the user may not
 // use are dropped. Shows the access window when a port without access was
-// found. Blocks while the terminal windows run. When no port is found the
-// user is told, unless reportNone is false (the demonstration brings a port
-// of its own).
+// found. Returns once the terminal windows have closed; meanwhile the event
+// loop goes on, the windows stay drawn but take no input, and the program's
+// own events wait (see busy_wait.h). When no port is found the user is
+// told, unless reportNone is false (the demonstration brings a port of its
+// own). A discovery interrupted by the end of the program stops where it is.
 void discoverPorts(App& app, bool onlyWithAccess, bool reportNone = true);
 // The same without blocking: the terminal windows run one after the other
 // while the event loop goes on, and `done` is called from the loop once the
@@ -48,12 +51,18 @@ std::shared_ptr<void> discoverPortsInBackground(App& app, bool onlyWithAccess, b
                                                 std::function<void()> done);
 
 // "Sel. Ports autorisieren": opens the selected ports without access to
-// everybody (sudo chmod o+rw), then rescans all ports.
+// everybody (sudo chmod o+rw), then rescans all ports. The terminal in which
+// sudo asks for the password is waited for as discoverPorts waits.
 void grantAccess(App& app);
 // "Sel. Ports unautorisieren": closes the selected ports opened to everybody
 // (sudo chmod o-rw), tells that a group's access cannot be withdrawn here,
 // then rescans all ports.
 void revokeAccess(App& app);
+
+// Runs an administrator command the user has seen and confirmed (sudo in a
+// terminal, or pkexec), waiting for it as discoverPorts waits for its
+// terminals. False when it could not be started or the program is ending.
+bool runAdminCommand(App& app, const AdminCommand& command);
 
 // Events of the access window that the front end forwards.
 // "Einstellung übernehmen": while no run is active, rescans the accessible

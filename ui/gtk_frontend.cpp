@@ -97,6 +97,34 @@ void GtkFrontend::flush() {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
+void GtkFrontend::setBusy(bool busy) {
+    if (busy) {
+        if (busyDepth_++ > 0) return;
+        GdkCursor* watch = gdk_cursor_new(GDK_WATCH);
+        for (auto& [id, e] : windows_) {
+            if (!e.view || !e.view->visible()) continue;
+            GtkWidget* w = e.view->window();
+            if (GTK_WIDGET_SENSITIVE(w)) {
+                gtk_widget_set_sensitive(w, FALSE);
+                // Kept alive until it is given back (a window may be
+                // destroyed meanwhile, at shutdown).
+                g_object_ref(w);
+                madeInsensitive_.push_back(w);
+                if (w->window) gdk_window_set_cursor(w->window, watch);
+            }
+        }
+        gdk_cursor_unref(watch);
+        return;
+    }
+    if (busyDepth_ == 0 || --busyDepth_ > 0) return;
+    for (GtkWidget* w : madeInsensitive_) {
+        gtk_widget_set_sensitive(w, TRUE);
+        if (w->window) gdk_window_set_cursor(w->window, nullptr);
+        g_object_unref(w);
+    }
+    madeInsensitive_.clear();
+}
+
 void GtkFrontend::destroyAll() {
     // The main window last: the others may be its children.
     for (auto& [id, e] : windows_)

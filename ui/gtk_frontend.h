@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace pk::ui {
 
@@ -57,6 +58,8 @@ public:
     void showPauseInfo(std::string_view text, std::string_view buttonText) override;
     void destroyPauseInfo() override;
     void flush() override;
+    void setBusy(bool busy) override;
+    bool busy() const { return busyDepth_ > 0; }
 
     // Destroys every window (shutdown and test tear-down).
     void destroyAll();
@@ -70,6 +73,8 @@ private:
     EventLoop& loop_;
     bool ending_ = false;
     std::map<WindowId, Entry> windows_;
+    int busyDepth_ = 0;
+    std::vector<GtkWidget*> madeInsensitive_; // by setBusy, given back after it
 };
 
 // A button of a dialog's action area with a German label of its own and a

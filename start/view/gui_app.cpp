@@ -14,6 +14,7 @@
 #include "serial/device_settings_actions.h"
 #include "serial/port_discovery.h"
 #include "serial/view/port_access_window.h"
+#include "serial/view/port_permission_dialog.h"
 #include "settings/view/settings_window.h"
 #include "start/command_line.h"
 #include "start/config.h"
@@ -37,6 +38,8 @@ GuiApp::GuiApp() = default;
 GuiApp::~GuiApp() {
     stop();
     discovery_.reset();
+    accessDenied_.reset();
+    permissionDialog_.reset();
     ui.destroyAll();
 }
 
@@ -100,6 +103,12 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
     // 5: main window, then the hidden windows of the shell
     registerWindows();
     installRoutes(app);
+    accessDenied_ = app.portAccessDenied.connect([this](const std::string& path) {
+        GtkWindow* parent = ui.windowVisible(WindowId::SettingsWindow) ? ui.gtkWindow(WindowId::SettingsWindow)
+                                                                      : ui.gtkWindow(WindowId::MainWindow);
+        permissionDialog_.reset();
+        permissionDialog_ = std::make_unique<PortPermissionDialog>(app, parent, path);
+    });
     ui.toggleWindow(WindowId::MainWindow);
     checkTerminal(app);
     ui.build(WindowId::PortAccessWindow);

@@ -13,6 +13,7 @@
 namespace pk {
 
 class MainWindow;
+class PortPermissionDialog;
 
 class GuiApp {
   public:
@@ -51,6 +52,12 @@ class GuiApp {
     std::string placesFailure_;       // why the user's places could not be made
     bool demoWanted() const;          // --demo was given
     std::unique_ptr<SimulatedInstrument> demoInstrument_; // with --demo
+    // The offer of access to a device that refused to open (the last one).
+    std::unique_ptr<PortPermissionDialog> permissionDialog_;
+    Connection accessDenied_;
+
+  public:
+    PortPermissionDialog* permissionDialog() const { return permissionDialog_.get(); }
 };
 
 // main() of the GUI program.

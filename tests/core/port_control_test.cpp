@@ -17,6 +17,11 @@
 #include <memory>
 #include <thread>
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace pk {
 namespace {
 
@@ -250,6 +255,8 @@ TEST_F(PortControl, DeviceThatCannotBeOpenedLeavesTheSlotUninitialised) {
                                       1024),
               0);
     setTable({nameOf(sim.devicePath()), "pts/parlotek-missing"});
+    int denied = 0;
+    Connection deniedSeen = app.portAccessDenied.connect([&](const std::string&) { ++denied; });
 
     for (int port : {0, 1}) {
         SCOPED_TRACE(port);
@@ -271,6 +278,44 @@ TEST_F(PortControl, DeviceThatCannotBeOpenedLeavesTheSlotUninitialised) {
         EXPECT_EQ(rows(), (Rows{portRow("OpenPort", "#" + std::to_string(port) + " not Ok")}));
         EXPECT_EQ(app.settings.device.portLabels[std::size_t(port)].background, DefaultColour);
     }
+    EXPECT_EQ(denied, 0) << "busy or missing is no question of permission";
+}
+
+// A device the user may not open: after the message, assigning and the
+// port toggle offer the fixes (the GUI's window, the runner's text) with
+// the device's path. Run as an ordinary user in a child process, since root
+// opens every device.
+TEST_F(PortControl, PermissionRefusedOffersTheFixes) {
+    if (geteuid() != 0) GTEST_SKIP() << "dropping to an ordinary user for this test needs root";
+    makePorts(1);
+    const std::string path = ptys[0]->slavePath();
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    ASSERT_EQ(chown(path.c_str(), 0, 0), 0);
+    ui.existing.insert(WindowId::ProgramWindow);
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Failures are told by the exit status.
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+        std::vector<std::string> offered;
+        Connection seen = app.portAccessDenied.connect([&](const std::string& p) { offered.push_back(p); });
+        choosePort(0);
+        initialisePort(app);
+        if (ui.messages.size() != 1 || ui.messages[0].text.find("Grund: Zugriff verweigert") == std::string::npos)
+            _exit(11);
+        if (offered != std::vector<std::string>{path}) _exit(12);
+        // Initialised again (as before the replug), then the toggle.
+        initialised(0);
+        app.programControls.portPressed = false;
+        togglePortButton(app, 0);
+        if (open(0) || offered.size() != 2 || offered[1] != path) _exit(13);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: cannot drop root, 11: message, 12: offer on assigning, 13: on the toggle";
 }
 
 TEST_F(PortControl, AssigningAgainReopensWithTheNewSettings) {

@@ -489,5 +489,94 @@ TEST(PortAccessList, ColumnsAndSelection) {
     EXPECT_EQ(changes, 1);
 }
 
+
+// sudo waits in its terminal for the password: the event loop goes on
+// meanwhile (a GLib timer keeps firing, the windows are shown busy), the
+// program's own timer ticks wait until it has ended, and then the rescan
+// and its results follow as before.
+TEST_F(Discovery, SudoRunsWhileTheEventLoopGoesOn) {
+    setKernelLog(lines({onBoard, attached, ftdi}));
+    discoverPorts(app, false);
+    ASSERT_EQ(stubs.calls("dmesg").size(), 2u);
+    EXPECT_EQ(ui.busyDepth, 0);
+    stubs.add("sudo", "sleep 0.6");
+
+    int programTicks = 0;
+    loop.routes(WindowId::MainWindow).on(EventKind::Timer, StartupTimer, [&](const Event&) { ++programTicks; });
+    loop.startTimer(WindowId::MainWindow, StartupTimer, 20);
+
+    struct Watch {
+        test::StubPath* stubs;
+        test::FakeFrontend* ui;
+        int* programTicks;
+        int programTicksBefore = 0;
+        int ticksDuringSudo = 0;
+        bool programTickDuringSudo = false;
+        bool busyDuringSudo = true;
+    } watch{&stubs, &ui, &programTicks, programTicks};
+    guint timer = g_timeout_add(
+        20,
+        [](gpointer data) -> gboolean {
+            auto* w = static_cast<Watch*>(data);
+            const bool sudoRunning =
+                w->stubs->calls("sudo").size() == 1 && w->stubs->calls("dmesg").size() == 2;
+            if (sudoRunning) {
+                ++w->ticksDuringSudo;
+                if (*w->programTicks != w->programTicksBefore) w->programTickDuringSudo = true;
+                w->busyDuringSudo = w->busyDuringSudo && w->ui->busyDepth > 0;
+            }
+            return G_SOURCE_CONTINUE;
+        },
+        &watch);
+
+    const int ticksBefore = programTicks;
+    g_usleep(40000); // a program tick falls due before sudo starts
+    app.portAccess.setSelectionFromView({0, 2}, 0);
+    grantAccess(app);
+    g_source_remove(timer);
+
+    EXPECT_GE(watch.ticksDuringSudo, 5) << "the loop went on while sudo ran";
+    EXPECT_TRUE(watch.busyDuringSudo);
+    EXPECT_FALSE(watch.programTickDuringSudo) << "the program's own ticks wait";
+    EXPECT_EQ(ui.busyDepth, 0);
+    // The same outcome as ever: sudo with the ports, then the rescan.
+    EXPECT_EQ(stubs.calls("sudo"), (Calls{{"chmod", "o+rw", "/dev/ttyS0", "/dev/ttyUSB1"}}));
+    EXPECT_EQ(stubs.calls("dmesg").size(), 4u);
+    EXPECT_EQ(app.portAccess.rowCount(), 3);
+    EXPECT_EQ(app.portAccess.status(), "Anzeige: alle vorhandenen");
+
+    // The held tick follows once the loop is free again.
+    loop.runUntil([&] { return programTicks > ticksBefore; });
+    loop.stopTimer(WindowId::MainWindow, StartupTimer);
+}
+
+// The program asked to end (a signal) while sudo waits: the wait gives up,
+// nothing more is run, the port table stays as it was.
+TEST_F(Discovery, EndingTheProgramStopsWaitingForSudo) {
+    setKernelLog(lines({onBoard, attached}));
+    discoverPorts(app, false);
+    const std::string finished = stubs.dir() + "/sudo-finished";
+    stubs.add("sudo", "sleep 3; touch " + shellQuote(finished));
+    guint quit = g_timeout_add(
+        100,
+        [](gpointer data) -> gboolean {
+            static_cast<App*>(data)->state.quitRequested = 1;
+            return G_SOURCE_REMOVE;
+        },
+        &app);
+    app.portAccess.setSelectionFromView({0}, 0);
+    grantAccess(app);
+    EXPECT_FALSE(fs::exists(finished)) << "returned before sudo ended";
+    EXPECT_EQ(stubs.calls("sudo").size(), 1u);
+    EXPECT_EQ(stubs.calls("dmesg").size(), 2u) << "no rescan";
+    EXPECT_EQ(app.state.portSlotCount, 2);
+    EXPECT_EQ(ui.busyDepth, 0);
+    (void)quit;
+
+    // Ending already: nothing is started at all.
+    discoverPorts(app, false);
+    EXPECT_EQ(stubs.calls("dmesg").size(), 2u);
+}
+
 } // namespace
 } // namespace pk

@@ -2,6 +2,7 @@
 #include "tests/support/pty.h"
 
 #include <glib.h>
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -77,6 +78,32 @@ TEST(ChildProcesses, OutputThatIsParsedComesInTheCLocale) {
     EXPECT_TRUE(result.started);
     EXPECT_EQ(result.exitStatus, 3);
     EXPECT_EQ(result.output, "C\n");
+}
+
+// A program run in the background writes what the program reads in the C
+// locale; one the user talks to (sudo's password prompt) keeps the user's.
+TEST(ChildProcesses, BackgroundProgramsRunInTheCLocaleUnlessTheUserReadsThem) {
+    gchar* dir = g_dir_make_tmp("pk-locale-XXXXXX", nullptr);
+    ASSERT_NE(dir, nullptr);
+    const std::string file = std::string(dir) + "/locale";
+    const char* before = g_getenv("LC_ALL");
+    const std::string saved = before ? before : "";
+    g_setenv("LC_ALL", "de_DE.UTF-8", TRUE);
+    for (bool cLocale : {true, false}) {
+        bool ended = false;
+        runInBackground({"sh", "-c", "printf %s \"$LC_ALL\" > '" + file + "'"}, [&](bool) { ended = true; },
+                        cLocale);
+        ASSERT_TRUE(pumpUntil([&] { return ended; }));
+        gchar* content = nullptr;
+        ASSERT_TRUE(g_file_get_contents(file.c_str(), &content, nullptr, nullptr));
+        EXPECT_STREQ(content, cLocale ? "C" : "de_DE.UTF-8");
+        g_free(content);
+    }
+    if (before) g_setenv("LC_ALL", saved.c_str(), TRUE);
+    else g_unsetenv("LC_ALL");
+    g_remove(file.c_str());
+    g_rmdir(dir);
+    g_free(dir);
 }
 
 TEST(ChildProcesses, AChildStartedToEndWithItsParentDoes) {

@@ -175,5 +175,56 @@ TEST_F(PortAccessGui, ListSelectionAuthorisationAndClosing) {
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(access().statusLabel())), "Anzeige: freigeschaltete");
 }
 
+// While sudo waits in its terminal, the windows stay up and the loop goes
+// on, but they take no input; afterwards they do again and the rescan has
+// run as before.
+TEST_F(PortAccessGui, WhileSudoRunsTheWindowsStayUpButTakeNoInput) {
+    twoPorts();
+    gui->ui.toggleWindow(WindowId::PortAccessWindow);
+    ASSERT_TRUE(pumpUntil([&] { return windowShown(WindowId::PortAccessWindow); }));
+    click(button("Aktualisieren (Alle)"));
+    ASSERT_EQ(app().portAccess.rowCount(), 2);
+    const std::string finished = stubs->dir() + "/sudo-finished";
+    stubs->add("sudo", "sleep 0.5; touch '" + finished + "'");
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(access().list().treeView());
+    GtkTreePath* first = gtk_tree_path_new_from_indices(0, -1);
+    gtk_tree_selection_select_path(selection, first);
+    gtk_tree_path_free(first);
+    pump();
+
+    struct Watch {
+        StubPath* stubs;
+        GtkWidget* windows[2];
+        std::string finished;
+        int ticks = 0;
+        bool tookInput = false;
+        bool unmapped = false;
+    } watch{stubs.get(), {windowOf(WindowId::PortAccessWindow), windowOf(WindowId::MainWindow)}, finished};
+    guint timer = g_timeout_add(
+        25,
+        [](gpointer data) -> gboolean {
+            auto* w = static_cast<Watch*>(data);
+            if (w->stubs->calls("sudo").empty() || g_file_test(w->finished.c_str(), G_FILE_TEST_EXISTS))
+                return G_SOURCE_CONTINUE;
+            ++w->ticks;
+            for (GtkWidget* window : w->windows) {
+                w->tookInput = w->tookInput || gtk_widget_is_sensitive(window);
+                w->unmapped = w->unmapped || !gtk_widget_get_mapped(window);
+            }
+            return G_SOURCE_CONTINUE;
+        },
+        &watch);
+    click(access().grantButton());
+    ASSERT_TRUE(pumpUntil([&] { return stubs->calls("dmesg").size() >= 2 * 2 && gtk_widget_is_sensitive(access().window()); }, 5000));
+    g_source_remove(timer);
+
+    EXPECT_GE(watch.ticks, 8) << "the loop went on while sudo ran";
+    EXPECT_FALSE(watch.tookInput);
+    EXPECT_FALSE(watch.unmapped);
+    EXPECT_EQ(stubs->calls("sudo"), (std::vector<std::vector<std::string>>{{"chmod", "o+rw", "/dev/ttyS0"}}));
+    EXPECT_TRUE(gtk_widget_is_sensitive(windowOf(WindowId::MainWindow)));
+    EXPECT_EQ(app().portAccess.rowCount(), 2);
+}
+
 } // namespace
 } // namespace pk::test

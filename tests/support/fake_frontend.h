@@ -40,6 +40,18 @@ public:
     // Makes windows exist (and be visible).
     void openAll();
 
+    // How deep the windows are shown busy now, and how often they were.
+    void setBusy(bool busy) override {
+        if (busy) {
+            ++busyDepth;
+            ++busyTimes;
+        } else {
+            --busyDepth;
+        }
+    }
+    int busyDepth = 0;
+    int busyTimes = 0;
+
     // Answers for message boxes with buttons, in order; afterwards
     // defaultAnswer. Boxes with an OK button alone answer 6.
     std::deque<int> answers;

@@ -8,6 +8,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/sanitizer_env.bash"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: creating the ordinary user for this test needs root"
@@ -26,6 +27,7 @@ cleanup() {
 trap cleanup EXIT
 useradd -M -N -d "$work/home" -s /bin/sh "$user"
 chmod 755 "$work"
+sanitizer_env_for "$work"
 mkdir -p "$work/home" "$work/stubs"
 chown "$user" "$work/home"
 
@@ -60,7 +62,7 @@ run_as() {
     local how=$1 uid gid
     uid=$(id -u "$user")
     gid=$(id -g "$user")
-    local env=(env -i PATH="$work/stubs:/usr/bin:/bin" HOME="$work/home" LANG=C.UTF-8)
+    local env=(env -i PATH="$work/stubs:/usr/bin:/bin" HOME="$work/home" LANG=C.UTF-8 "${sanitizer_env[@]}")
     local cmd=("$build/parlotek-run" --port "$device" --settings "$work/device.set" "$work/reset.run")
     if [ "$how" = login ]; then
         runuser -u "$user" -- "${env[@]}" "${cmd[@]}"

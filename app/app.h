@@ -17,6 +17,7 @@
 #include "run/prepare.h"
 #include "protocol/sheet_record.h"
 #include "protocol/time_stamp.h"
+#include "serial/device_watch.h"
 #include "serial/port_access.h"
 #include "serial/serial_port.h"
 #include "settings/settings_model.h"
@@ -24,6 +25,7 @@
 #include <glib.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,11 @@ public:
     // The device of a port was found gone during a run (before the run
     // engine acts on it as run.onDeviceLoss says).
     Signal<DeviceLoss> deviceLost;
+
+    // A run began (true) or ended (false) to wait for its device to come
+    // back (run.deviceWait tells which); the watch for its return.
+    Signal<bool> deviceWaitChanged;
+    std::unique_ptr<DeviceWatch> deviceWatch;
 
     // The program info editor is to show these lines (and the line count).
     Signal<std::vector<std::string>> programInfoRefill;

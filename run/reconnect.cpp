@@ -86,6 +86,8 @@ void beginDeviceWait(App& app, const DeviceLoss& loss) {
     app.loop.stopTimer(WindowId::ProgramWindow, RunTimer);
     run.replyPending = false;
     run.nextLine = loss.line;
+    // A single-entry run picks the same line again at its next step.
+    if (run.startRow != 0 && run.selectionPhase > 0) --run.selectionPhase;
 
     // The old descriptor goes, so the kernel can give the adapter its name again.
     app.serial.serialClose(slot.portNumber);

@@ -9,6 +9,7 @@
 #include "serial/port_control.h"
 #include "serial/stable_names.h"
 #include "tests/core/run_fixture.h"
+#include "tests/support/ser2net.h"
 #include "tests/support/temp_dir.h"
 
 #include <glib/gstdio.h>
@@ -317,6 +318,46 @@ TEST_F(Reconnect, WithoutTheOptionTheRunEndsAsBefore) {
               "#0 " + first->slavePath() + " nicht mehr erreichbar - Lauf beendet");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::EndedEarly});
+}
+
+TEST_F(Reconnect, ANetworkPortIsConnectedAgainOnceItsServerIsBack) {
+    if (!ser2netInstalled()) GTEST_SKIP() << "ser2net is not installed";
+    app.serial.serialClose(0);
+    PtyPair device;
+    auto server = std::make_unique<Ser2net>(device.slavePath(), false);
+    ASSERT_TRUE(server->ok());
+    const std::string url = server->url();
+    PortSlot& s = slot();
+    s.deviceName = url;
+    s.stableLink.clear();
+    s.bound = false;
+    s.waitOnLoss = true;
+    s.isOpen = app.serial.serialOpen(0, url, 9600, Parity::None, 8, 1.0f, Handshake::None, 1024, 1024) > 0;
+    ASSERT_TRUE(s.isOpen);
+    add(KindCommand, "A");
+    add(KindCommand, "B");
+    add(KindCommand, "C");
+    app.runHooks.runStep = [&] {
+        runStep(app);
+        if (app.state.run.nextLine == 1 && server) server.reset(); // the server goes away
+    };
+    start();
+    ASSERT_TRUE(runUntil([&] { return waiting(); }));
+    EXPECT_EQ(app.protocol.cell(app.protocol.rowCount() - 1, 3),
+              "#0 " + url + " nicht mehr erreichbar um 10:00:01 - Lauf wartet auf das Gerät"_l9);
+    EXPECT_TRUE(ui.messages.empty()) << "no message box while it waits";
+
+    // Back on the same address: connected again from the event loop.
+    const int port = std::stoi(url.substr(url.rfind(':') + 1));
+    Ser2net again(device.slavePath(), false, "9600n81", port);
+    ASSERT_TRUE(again.ok());
+    ASSERT_TRUE(runUntil([&] { return !waiting(); }));
+    ASSERT_TRUE(runUntil([&] { return ended(); }));
+    EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::Completed});
+    std::string received;
+    for (int i = 0; i < 15 && received.find("C\r") == std::string::npos; ++i) received += device.receive(64, 200);
+    EXPECT_NE(received.find("B\rC\r"), std::string::npos) << received;
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 } // namespace

@@ -216,8 +216,15 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
     Connection waiting = app.deviceWaitChanged.connect([&deadline](bool began) {
         if (deadline.source) g_source_remove(deadline.source);
         deadline.source = 0;
-        if (!began) return;
         const DeviceWait& w = deadline.app->state.run.deviceWait;
+        const std::vector<PortSlot>& slots = deadline.app->state.portSlots;
+        if (!began) {
+            // Back (its port open again), not given up.
+            if (w.slot >= 0 && w.slot < static_cast<int>(slots.size()) && slots[static_cast<std::size_t>(w.slot)].isOpen)
+                complain("the device is back at " + devicePathFor(slots[static_cast<std::size_t>(w.slot)].deviceName) +
+                         "; the run goes on");
+            return;
+        }
         complain("the device at " + w.port + (w.adapter.empty() ? "" : " (" + w.adapter + ")") +
                  " is gone; waiting up to " + std::to_string(deadline.seconds) + " s for it to come back");
         deadline.source = g_timeout_add_full(

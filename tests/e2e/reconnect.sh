@@ -64,6 +64,7 @@ grep -qE "nicht mehr erreichbar um [0-9:]{8} - Lauf wartet auf das Ger" "$work/s
 grep -qE "wieder erreichbar um [0-9:]{8} \(getrennt seit [0-9:]{8}\) - Lauf geht weiter" "$work/series.out" \
     || fail "no protocol row with the gap"
 grep -q "waiting up to 20 s" "$work/series.err" || fail "the runner did not say that it waits"
+grep -q "the device is back at " "$work/series.err" || fail "the runner did not say that the device is back"
 # Every pass reached an instrument: the line the loss cut off was repeated,
 # none was skipped.
 [ "$(sort -n -u <(volts "$work/sim1.log") <(volts "$work/sim2.log") | tr '\n' ' ')" = "$(seq -s ' ' 1 40) " ] \

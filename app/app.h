@@ -95,6 +95,8 @@ public:
     // A run began (true) or ended (false) to wait for its device to come
     // back (run.deviceWait tells which); the watch for its return.
     Signal<bool> deviceWaitChanged;
+    // The device is there again but does not open (run.deviceWait.openFailure).
+    Signal<> deviceWaitUpdated;
     std::unique_ptr<DeviceWatch> deviceWatch;
 
     // The program info editor is to show these lines (and the line count).

@@ -240,6 +240,13 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
             &deadline, nullptr);
     });
 
+    Connection refused = app.deviceWaitUpdated.connect([&app] {
+        const DeviceWait& w = app.state.run.deviceWait;
+        if (!w.openFailure.empty())
+            complain("the device at " + w.port + " is there again but cannot be opened: " +
+                     toUtf8(w.openFailure) + "; still waiting");
+    });
+
     std::optional<RunOutcome> outcome;
     Connection ended = app.runEnded.connect([&outcome](RunOutcome o) { outcome = o; });
     bool resuming = false;

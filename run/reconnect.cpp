@@ -64,6 +64,8 @@ std::string deviceWaitText(const DeviceWait& wait) {
     text += "\nist seit " + wait.lostAt + " nicht mehr erreichbar.\n\n" +
             "Der Lauf wartet, bis es wieder angeschlossen ist,\n"
             "und wiederholt dann die unterbrochene Zeile."_l9;
+    if (!wait.openFailure.empty())
+        text += "\n\nDas Gerät ist wieder da, lässt sich aber nicht öffnen: "_l9 + wait.openFailure;
     return text;
 }
 
@@ -115,14 +117,28 @@ bool retryDeviceWait(App& app) {
     PortSlot& slot = s.portSlots[static_cast<std::size_t>(wait.slot)];
     const std::string path = slotDevicePath(slot);
     const bool network = isNetworkPortName(path);
-    if (!network && !g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) return false;
+    if (!network && !g_file_test(path.c_str(), G_FILE_TEST_EXISTS)) {
+        if (!wait.openFailure.empty()) { // away again
+            wait.openFailure.clear();
+            app.deviceWaitUpdated.emit();
+        }
+        return false;
+    }
 
     const DeviceSettings& d = slot.settings;
     attempting = true;
     const int fd = app.serial.serialOpen(slot.portNumber, path, d.baudRate, d.parity, d.dataBits, d.stopBits,
                                          d.handshake, d.inBufferSize, d.outBufferSize);
     attempting = false;
-    if (fd == 0) return false;
+    if (fd == 0) {
+        // There, but not to be opened: the user should know why it still waits.
+        const std::string failure = network ? std::string() : openErrorText(app.serial.lastOpenError());
+        if (wait.active && failure != wait.openFailure) {
+            wait.openFailure = failure;
+            app.deviceWaitUpdated.emit();
+        }
+        return false;
+    }
     if (!wait.active) { // given up while a network port connected
         app.serial.serialClose(slot.portNumber);
         return false;

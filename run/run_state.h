@@ -27,6 +27,9 @@ struct DeviceWait {
     std::string port;       // the device as the user knows it (/dev/ttyUSB0, rfc2217://...)
     std::string adapter;    // the adapter's short stable name, "" without one
     std::string lostAt;     // local time of the loss, HH:MM:SS
+    // Why the device, which is there again, does not open (no permission,
+    // held by another program), "" while it is away.
+    std::string openFailure;
 };
 
 struct RunState {

@@ -37,6 +37,7 @@ DeviceWaitWindow::DeviceWaitWindow(App& app)
 
     gtk_widget_show_all(fixed);
     changed_ = app.deviceWaitChanged.connect([this](bool) { refresh(); });
+    updated_ = app.deviceWaitUpdated.connect([this] { refresh(); });
     refresh();
 }
 

@@ -30,6 +30,7 @@ class DeviceWaitWindow : public ui::WindowView {
     GtkWidget* text_ = nullptr;
     GtkWidget* cancel_ = nullptr;
     Connection changed_;
+    Connection updated_;
 };
 
 } // namespace pk

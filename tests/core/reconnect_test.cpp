@@ -306,6 +306,42 @@ TEST_F(Reconnect, AbbrechenEndsTheWaitingRun) {
     EXPECT_FALSE(app.serial.serialIsOpen(0));
 }
 
+TEST_F(Reconnect, ADeviceThatIsBackButDoesNotOpenIsNamedWithTheReason) {
+    add(KindCommand, "A");
+    add(KindCommand, "B");
+    unplugAfter(1);
+    start();
+    ASSERT_TRUE(runUntil([&] { return waiting(); }));
+    int updates = 0;
+    Connection updated = app.deviceWaitUpdated.connect([&] { ++updates; });
+
+    // Something under the name that is no serial device (as a device the
+    // user may not open): the run goes on waiting and says why.
+    TempDir files;
+    const std::string notADevice = files.path() + "plain";
+    ASSERT_TRUE(g_file_set_contents(notADevice.c_str(), "x", 1, nullptr));
+    dirs.link(dirs.byId(), meter, notADevice);
+    EXPECT_FALSE(retryDeviceWait(app));
+    EXPECT_FALSE(retryDeviceWait(app));
+    EXPECT_TRUE(waiting());
+    EXPECT_EQ(app.state.run.deviceWait.openFailure, "kein serielles Gerät"_l9);
+    EXPECT_EQ(updates, 1) << "told once";
+    EXPECT_NE(deviceWaitText(app.state.run.deviceWait).find("lässt sich aber nicht öffnen: kein serielles Gerät"_l9),
+              std::string::npos);
+
+    dirs.remove(dirs.byId(), meter);
+    EXPECT_FALSE(retryDeviceWait(app));
+    EXPECT_EQ(app.state.run.deviceWait.openFailure, "");
+    EXPECT_EQ(updates, 2);
+
+    PtyPair second;
+    dirs.link(dirs.byId(), meter, second.slavePath());
+    EXPECT_TRUE(retryDeviceWait(app));
+    ASSERT_TRUE(runUntil([&] { return ended(); }));
+    EXPECT_EQ(second.drain(), "B\r");
+    EXPECT_EQ(outcomes, std::vector<RunOutcome>{RunOutcome::Completed});
+}
+
 TEST_F(Reconnect, WithoutTheOptionTheRunEndsAsBefore) {
     setWaitOnLoss(app, 0, false);
     add(KindCommand, "A");

@@ -17,6 +17,7 @@
 #include "run/prepare.h"
 #include "protocol/sheet_record.h"
 #include "protocol/time_stamp.h"
+#include "serial/device_watch.h"
 #include "serial/port_access.h"
 #include "serial/serial_port.h"
 #include "settings/settings_model.h"
@@ -24,6 +25,7 @@
 #include <glib.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,13 @@ public:
     // device (the path), after the message saying so: the GUI offers the
     // fixes, the runner prints them.
     Signal<std::string> portAccessDenied;
+
+    // A run began (true) or ended (false) to wait for its device to come
+    // back (run.deviceWait tells which); the watch for its return.
+    Signal<bool> deviceWaitChanged;
+    // The device is there again but does not open (run.deviceWait.openFailure).
+    Signal<> deviceWaitUpdated;
+    std::unique_ptr<DeviceWatch> deviceWatch;
 
     // The program info editor is to show these lines (and the line count).
     Signal<std::vector<std::string>> programInfoRefill;

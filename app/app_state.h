@@ -59,6 +59,10 @@ struct AppState {
     // Ports of network serial servers the user added (rfc2217://, tcp://):
     // kept after the local devices of the port table by every discovery.
     std::vector<std::string> networkPorts;
+    // Stable names (by-id or by-path link names) the user bound ports to,
+    // and those of them whose runs do not wait for a lost device.
+    std::vector<std::string> boundPorts;
+    std::vector<std::string> boundNoWait;
     int currentSlot = -1;
 
     // Dragging between and within the lists.

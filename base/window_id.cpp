@@ -16,6 +16,7 @@ std::string windowTitle(WindowId id) {
     case WindowId::PauseInfoWindow: return "Parlotek - Pause: Info";
     case WindowId::PortAccessWindow: return "Existing ComPort authorisation ...";
     case WindowId::ChartWindow: return "Parlotek - Diagramm";
+    case WindowId::DeviceWaitWindow: return "Parlotek - Verbindung unterbrochen";
     }
     return {};
 }

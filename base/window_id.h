@@ -16,9 +16,10 @@ enum class WindowId {
     PauseInfoWindow,
     PortAccessWindow,
     ChartWindow, // the chart of the protocol, opened from the protocol window
+    DeviceWaitWindow, // a run waits for its device to come back
 };
 
-inline constexpr int windowCount = 10;
+inline constexpr int windowCount = 11;
 
 // The title each window gets when it is built (Latin-9).
 std::string windowTitle(WindowId id);

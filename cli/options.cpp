@@ -2,7 +2,13 @@
 
 #include "chart/chart_render.h"
 
+#include "serial/stable_names.h"
+
+#include <glib.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 namespace pk {
 
@@ -16,7 +22,10 @@ const char* runnerHelpText() {
            "  --port DEVICE        adds the next port slot (slot 0 first); a name without\n"
            "                       \"/\" gets \"/dev/\" in front (ttyUSB0 is /dev/ttyUSB0);\n"
            "                       rfc2217://HOST:PORT and tcp://HOST:PORT reach a port of\n"
-           "                       a network serial server (ser2net, RS-232/Ethernet)\n"
+           "                       a network serial server (ser2net, RS-232/Ethernet);\n"
+           "                       a stable name of /dev/serial/by-id (or by-path), as a\n"
+           "                       path or by its name alone, binds the slot to the\n"
+           "                       adapter: it opens what the name points to now\n"
            "  --settings FILE.set  the device settings of the port before it (without one:\n"
            "                       9600 baud, 8 data bits, 1 stop bit, no parity, no\n"
            "                       handshake, the other values of an empty device page)\n"
@@ -45,6 +54,11 @@ const char* runnerHelpText() {
            "  --trace              writes every byte sent (\"> \") and received (\"< \") in\n"
            "                       hexadecimal to standard error, control bytes named\n"
            "  --answer yes|no      how every MsgBox question is answered (default yes)\n"
+           "  --reconnect SECONDS  when a device is lost during the run, waits at most\n"
+           "                       SECONDS for it to come back (its file or its stable\n"
+           "                       name reappears, a network port connects again), opens\n"
+           "                       it with the same settings, repeats the line that found\n"
+           "                       it gone and goes on; otherwise the run ends (status 2)\n"
            "  --chart FILE         draws the chart of the protocol at the end to FILE, a\n"
            "                       PNG, SVG or PDF picture by its extension: the table's\n"
            "                       columns over the row number, or in the list protocol\n"
@@ -121,10 +135,14 @@ int parseRunnerOptions(const std::vector<std::string>& arguments, RunnerOptions&
             options.csvInternational = true;
         } else if (arg == "--port" || arg == "--settings" || arg == "--config" || arg == "--log" ||
                    arg == "--answer" || arg == "--xlsx" || arg == "--csv" || arg == "--chart" ||
-                   arg == "--chart-size" || arg == "--chart-columns") {
+                   arg == "--chart-size" || arg == "--chart-columns" || arg == "--reconnect") {
             if (!takeValue() || value.empty()) return usageError("option " + arg + " needs a value");
             if (arg == "--port") {
-                options.ports.push_back({value.find('/') == std::string::npos ? "/dev/" + value : value, "", false});
+                std::string device = value.find('/') == std::string::npos ? "/dev/" + value : value;
+                // A name alone that is no device of /dev but a stable name.
+                if (value.find('/') == std::string::npos && !g_file_test(device.c_str(), G_FILE_TEST_EXISTS))
+                    if (std::optional<StableName> name = findStableName(value)) device = name->link;
+                options.ports.push_back({device, "", false});
             } else if (arg == "--settings") {
                 if (options.ports.empty()) return usageError("--settings belongs after a --port or --demo");
                 options.ports.back().settingsFile = value;
@@ -150,6 +168,12 @@ int parseRunnerOptions(const std::vector<std::string>& arguments, RunnerOptions&
                 options.chartHeight = h;
             } else if (arg == "--chart-columns") {
                 options.chartColumns = value;
+            } else if (arg == "--reconnect") {
+                char* end = nullptr;
+                const long seconds = std::strtol(value.c_str(), &end, 10);
+                if (*end != '\0' || seconds < 1 || seconds > 31 * 24 * 3600)
+                    return usageError("--reconnect takes a number of seconds, at least 1");
+                options.reconnectSeconds = static_cast<int>(seconds);
             } else if (value == "yes" || value == "no") {
                 options.answerYes = value == "yes";
             } else {

@@ -14,10 +14,13 @@
 #include "protocol/hex_trace.h"
 #include "protocol/protocol_export.h"
 #include "protocol/sheet_output.h"
+#include "run/reconnect.h"
 #include "run/run_engine.h"
 #include "serial/network_address.h"
+#include "serial/port_binding.h"
 #include "serial/port_permission.h"
 #include "serial/simulated_instrument.h"
+#include "serial/stable_names.h"
 #include "settings/device_page.h"
 #include "settings/protocol_page.h"
 #include "start/config.h"
@@ -147,6 +150,7 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
     std::vector<std::unique_ptr<SimulatedInstrument>> instruments;
     for (const RunnerOptions::Port& port : options.ports) {
         std::string device;
+        std::optional<StableName> stable;
         if (port.simulated) {
             instruments.push_back(std::make_unique<SimulatedInstrument>(app.state.programDir + "parlotek-sim"));
             if (!instruments.back()->running()) {
@@ -156,12 +160,20 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
             device = instruments.back()->deviceName();
         } else if (isNetworkPortName(port.device)) {
             device = port.device;
+        } else if ((stable = findStableName(port.device))) {
+            // Bound to the stable name: opened through it, named by the device it points to.
+            device = deviceNameOfPath(stable->target);
         } else {
             device = deviceNameOf(port.device);
         }
         const std::string tag =
             port.simulated ? "Parlotek SIM-1" : isNetworkPortName(device) ? networkPortTag(device) : "serial";
         int slot = addPortSlot(app, device, tag);
+        if (stable) {
+            app.state.portSlots[static_cast<std::size_t>(slot)].stableLink = stable->link;
+            setPortBound(app, slot, true);
+        }
+        setWaitOnLoss(app, slot, options.reconnectSeconds > 0);
         if (!assignPort(app, slot, port.settingsFile)) {
             if (!port.settingsFile.empty() && !g_file_test(port.settingsFile.c_str(), G_FILE_TEST_IS_REGULAR))
                 complain("cannot read the settings file " + port.settingsFile);
@@ -203,6 +215,47 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
     // list protocol's answers.
     chart::ChartFeed chartFeed(app.protocol);
 
+    // --reconnect: a lost device is waited for, at most that long.
+    struct Deadline {
+        App* app;
+        int seconds;
+        guint source = 0;
+    } deadline{&app, options.reconnectSeconds};
+    if (options.reconnectSeconds > 0) app.state.run.onDeviceLoss = DeviceLossAction::Wait;
+    Connection waiting = app.deviceWaitChanged.connect([&deadline](bool began) {
+        if (deadline.source) g_source_remove(deadline.source);
+        deadline.source = 0;
+        const DeviceWait& w = deadline.app->state.run.deviceWait;
+        const std::vector<PortSlot>& slots = deadline.app->state.portSlots;
+        if (!began) {
+            // Back (its port open again), not given up.
+            if (w.slot >= 0 && w.slot < static_cast<int>(slots.size()) && slots[static_cast<std::size_t>(w.slot)].isOpen)
+                complain("the device is back at " + devicePathFor(slots[static_cast<std::size_t>(w.slot)].deviceName) +
+                         "; the run goes on");
+            return;
+        }
+        complain("the device at " + w.port + (w.adapter.empty() ? "" : " (" + w.adapter + ")") +
+                 " is gone; waiting up to " + std::to_string(deadline.seconds) + " s for it to come back");
+        deadline.source = g_timeout_add_full(
+            G_PRIORITY_DEFAULT, guint(deadline.seconds) * 1000u,
+            [](gpointer data) -> gboolean {
+                auto* d = static_cast<Deadline*>(data);
+                d->source = 0;
+                complain("the device at " + d->app->state.run.deviceWait.port + " did not come back within " +
+                         std::to_string(d->seconds) + " s");
+                stopRun(*d->app);
+                return G_SOURCE_REMOVE;
+            },
+            &deadline, nullptr);
+    });
+
+    Connection refused = app.deviceWaitUpdated.connect([&app] {
+        const DeviceWait& w = app.state.run.deviceWait;
+        if (!w.openFailure.empty())
+            complain("the device at " + w.port + " is there again but cannot be opened: " +
+                     toUtf8(w.openFailure) + "; still waiting");
+    });
+
     std::optional<RunOutcome> outcome;
     Connection ended = app.runEnded.connect([&outcome](RunOutcome o) { outcome = o; });
     bool resuming = false;
@@ -216,6 +269,7 @@ int runHeadless(const RunnerOptions& options, const std::vector<std::string>& ar
         return outcome.has_value();
     });
     for (guint source : signalSources) g_source_remove(source);
+    if (deadline.source) g_source_remove(deadline.source);
 
     printer.finish();
     int status = received ? 128 + received : statusOf(*outcome);

@@ -17,7 +17,8 @@ enum RunnerStatus : int {
 
 struct RunnerOptions {
     struct Port {
-        std::string device;       // a path, or "/dev/" + a name without "/"; empty for the simulated instrument
+        std::string device;       // a path, or "/dev/" + a name without "/" (or the link of a stable
+                                  // name); empty for the simulated instrument
         std::string settingsFile; // *.set for this port; empty: 9600 8N1, no handshake
         bool simulated = false;   // --demo
     };
@@ -34,6 +35,7 @@ struct RunnerOptions {
     int chartWidth = 1200, chartHeight = 800; // --chart-size WxH
     std::string chartColumns; // --chart-columns: header texts or numbers, ";"-separated
     bool answerYes = true;  // --answer
+    int reconnectSeconds = 0; // --reconnect: how long a run waits for a lost device; 0 it ends at once
 };
 
 // Reads the command line. Returns -1 to go on, otherwise the exit status

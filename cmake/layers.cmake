@@ -20,10 +20,10 @@ set(PK_SUBSYSTEMS lists serial protocol run settings)
 # Files of the subsystem folders (path without extension) that take App&.
 set(PK_OPERATION_FILES
   lists/command_list_actions lists/list_files lists/list_routes lists/program_actions
-  serial/device_settings_actions serial/network_ports serial/port_control serial/port_discovery
+  serial/device_settings_actions serial/network_ports serial/port_binding serial/port_control serial/port_discovery
   protocol/autosave protocol/protocol_actions protocol/protocol_output protocol/protocol_routes
   protocol/sheet_output
-  run/exchange run/interactive run/run_engine
+  run/exchange run/interactive run/reconnect run/run_engine
   settings/device_page settings/protocol_page settings/settings_routes)
 
 # Layer of a source or header, by its path relative to the source root.

@@ -219,6 +219,7 @@ std::vector<Picture> pictures() {
         cairo_stroke(c);
     }});
     p.push_back({"info_32", 32, 32, [](cairo_t* c) { badge(c, 32, 40, 110, 210, "i"); }});
+    p.push_back({"warn_32", 32, 32, [](cairo_t* c) { badge(c, 32, 230, 140, 20, "!"); }});
     // list icons of the protocol
     p.push_back({"proto_command", 16, 16, [](cairo_t* c) { badge(c, 16, 215, 30, 30, "!"); }});
     p.push_back({"proto_query", 16, 16, [](cairo_t* c) { badge(c, 16, 30, 80, 220, "?"); }});

@@ -10,6 +10,7 @@
 #include "run/exchange.h"
 #include "run/interactive.h"
 #include "run/prepare.h"
+#include "run/reconnect.h"
 #include "serial/network_address.h"
 #include "serial/port_control.h"
 
@@ -208,6 +209,7 @@ void installRunEngine(App& app) {
     if (!h.prepare) h.prepare = [a] { prepareLines(a->prepareContext(), false, -1); };
     app.serial.portLost = [a](int port) { portConnectionLost(*a, port); };
     installInteractiveRoutes(app);
+    installDeviceWaitRoutes(app);
 }
 
 void portConnectionLost(App& app, int portNumber) {
@@ -220,7 +222,8 @@ void portConnectionLost(App& app, int portNumber) {
     // keeps its rows.
     if (current && s.run.running) {
         deviceLost(app, DeviceLoss{s.currentSlot, s.run.nextLine, EIO});
-        closePort(app, portNumber);
+        // A run that waits for the connection has closed the port itself.
+        if (!s.run.deviceWait.active) closePort(app, portNumber);
         return;
     }
     closePort(app, portNumber);
@@ -294,6 +297,7 @@ void resumeRun(App& app) {
 
 void endRunNow(App& app) {
     RunState& run = app.state.run;
+    abandonDeviceWait(app);
     if (!run.running && !run.paused && !app.loop.timerRunning(programWindow, RunTimer)) return;
     run.running = false;
     run.paused = false;
@@ -304,6 +308,8 @@ void endRunNow(App& app) {
 void stopRun(App& app) {
     RunState& run = app.state.run;
     if (!run.running) return;
+    // A run waiting for its device gives up waiting.
+    abandonDeviceWait(app);
     run.running = false;
     // A paused run is released, or its timer ticks would never reach the
     // step that winds it down while the pause toggle is disabled.
@@ -405,7 +411,11 @@ void runStep(App& app) {
 
 void deviceLost(App& app, const DeviceLoss& loss) {
     app.deviceLost.emit(loss);
-    switch (app.state.run.onDeviceLoss) {
+    const DeviceLossAction action = waitsForDevice(app, loss.slot) ? DeviceLossAction::Wait : DeviceLossAction::Stop;
+    switch (action) {
+    case DeviceLossAction::Wait:
+        beginDeviceWait(app, loss);
+        break;
     case DeviceLossAction::Stop: {
         const std::vector<PortSlot>& slots = app.state.portSlots;
         std::string device = loss.slot >= 0 && loss.slot < static_cast<int>(slots.size())

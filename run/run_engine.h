@@ -50,7 +50,7 @@ void startSingleEntry(App& app);
 void pauseRun(App& app);
 void resumeRun(App& app);
 // Stop button and F12, while a run is active: the next step, in 200 ms,
-// ends the run.
+// ends the run (a run waiting for its device gives up waiting).
 void stopRun(App& app);
 
 // Ends an active (or stopping, or paused) run at once, as its last step
@@ -61,10 +61,11 @@ void endRunNow(App& app);
 // One tick of the run timer.
 void runStep(App& app);
 
-// The device of `loss.slot` is gone: announces it (app.deviceLost), and
-// with DeviceLossAction::Stop writes a protocol row saying so, tells the
-// user which port is no longer reachable and ends the run (as ended early).
-// The rows written so far stay.
+// The device of `loss.slot` is gone: announces it (app.deviceLost), then
+// either waits for it to come back (the slot's waitOnLoss, or
+// run.onDeviceLoss Wait: see run/reconnect.h), or writes a protocol row
+// saying so, tells the user which port is no longer reachable and ends the
+// run (as ended early). The rows written so far stay.
 void deviceLost(App& app, const DeviceLoss& loss);
 
 // Executes one program line (the line run.nextLine) of `kind` with its send

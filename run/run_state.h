@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace pk {
 
@@ -14,8 +15,22 @@ struct DeviceLoss {
 };
 
 // What a run does when its device is gone: ends, with a message and a
-// protocol row. (Room for waiting until the device is back.)
-enum class DeviceLossAction { Stop };
+// protocol row; or waits until the device is back, opens it again with the
+// same settings and repeats the line that found it gone.
+enum class DeviceLossAction { Stop, Wait };
+
+// A run waiting for its device to come back.
+struct DeviceWait {
+    bool active = false;
+    int slot = 0;           // the port slot
+    int line = 0;           // the line that is repeated when the device is back
+    std::string port;       // the device as the user knows it (/dev/ttyUSB0, rfc2217://...)
+    std::string adapter;    // the adapter's short stable name, "" without one
+    std::string lostAt;     // local time of the loss, HH:MM:SS
+    // Why the device, which is there again, does not open (no permission,
+    // held by another program), "" while it is away.
+    std::string openFailure;
+};
 
 struct RunState {
     bool running = false;        // a run is active
@@ -29,7 +44,10 @@ struct RunState {
     int portErrors = 0;          // lines refused on a closed port in this run
     bool begun = false;          // the first step of the run (the program check) is done
     bool programModified = false; // the program has unsaved changes
+    // For every port (the runner's --reconnect); a slot's own option
+    // (PortSlot::waitOnLoss) makes the run wait on it as well.
     DeviceLossAction onDeviceLoss = DeviceLossAction::Stop;
+    DeviceWait deviceWait;
 
     // Lines of this run have been executed (a paused run resumes with the
     // last line's pause, and closing the pause info window resumes it).

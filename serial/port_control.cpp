@@ -5,6 +5,7 @@
 #include "protocol/protocol_output.h"
 #include "serial/device_settings_actions.h"
 #include "serial/network_address.h"
+#include "serial/stable_names.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -226,7 +227,7 @@ void openPort(App& app, int index) {
         PortSlot& slot = slotAt(s, index);
         const DeviceSettings& d = slot.settings;
         const int fd =
-            app.serial.serialOpen(slot.portNumber, devicePathFor(slot.deviceName), d.baudRate, d.parity,
+            app.serial.serialOpen(slot.portNumber, slotDevicePath(slot), d.baudRate, d.parity,
                                   d.dataBits, d.stopBits, d.handshake, d.inBufferSize, d.outBufferSize);
         if (fd == 0) {
             portRow(app, "OpenPort", index, " not Ok");

@@ -7,6 +7,7 @@
 #include "serial/device_settings_actions.h"
 #include "serial/network_address.h"
 #include "serial/network_ports.h"
+#include "serial/port_binding.h"
 
 #include <glib.h>
 
@@ -91,6 +92,9 @@ void removePortSlot(App& app, int index) {
         to.tag = from.tag;
         to.access = from.access;
         to.accessBy = from.accessBy;
+        to.stableLink = from.stableLink;
+        to.bound = from.bound;
+        to.waitOnLoss = from.waitOnLoss;
     }
     PortSlot& last = s.portSlots[static_cast<std::size_t>(count) - 1];
     last.portNumber = 0;
@@ -98,6 +102,8 @@ void removePortSlot(App& app, int index) {
     last.tag.clear();
     last.access = 0;
     last.accessBy.clear();
+    last.stableLink.clear();
+    last.bound = last.waitOnLoss = false;
     s.portSlotCount = count - 1;
     app.portAccess.setStatus(statusAccessibleOnly);
 }
@@ -129,6 +135,9 @@ std::vector<std::string> takeFoundPorts(App& app, bool reportNone) {
         // Until its listing line says otherwise a port is not accessible.
         slot.access = 0;
         slot.accessBy = used ? "no" : "";
+        // Stable names and bindings follow from the links (takeListings).
+        slot.stableLink.clear();
+        slot.bound = slot.waitOnLoss = false;
     }
     s.portSlotCount = static_cast<int>(found.size());
     // With network ports of the user there are ports to work with anyway.
@@ -179,7 +188,9 @@ void takeListings(App& app, bool onlyWithAccess) {
 
     if (!app.portAccess.allAccessible) showWindow(app, WindowId::PortAccessWindow);
 
-    // The user's network ports follow the devices of the machine.
+    // The adapters' stable names and the ports bound to them; the user's
+    // network ports follow the devices of the machine.
+    applyStableNames(app);
     appendNetworkPortSlots(app);
     fillAccessList(app, true);
     app.ui.flush();

@@ -49,7 +49,16 @@ struct PortSlot {
     int errStatus = 0;        // error bits of the last error query
     std::string errText;      // text of the last error-queue reply
     std::vector<char> rxBuffer; // receive buffer of inBufferSize bytes
+    // The device's stable name (its /dev/serial/by-id link, else by-path),
+    // empty when it has none.
+    std::string stableLink;
+    // Bound to the stable name: the port opens what stableLink points to
+    // at that moment, whatever ttyUSB number the adapter got.
+    bool bound = false;
+    // A run that loses this port's device waits for it to come back.
+    bool waitOnLoss = false;
 };
+
 
 // The device file of a port table name: "/dev/" + name, or the name itself
 // when it is an absolute path (a device outside /dev, given to the runner).

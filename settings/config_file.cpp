@@ -168,6 +168,16 @@ AppConfig readConfig(PreferenceFile& f, const AppConfig& defaults) {
     c.networkPorts.clear();
     for (const std::string& name : split(netPorts, ";"))
         if (!trimBlanks(name).empty()) c.networkPorts.push_back(trimBlanks(name));
+    // The bound ports, two lists of stable names.
+    f.selectSection("PORTBINDUNG");
+    auto readNames = [&f](const char* key, std::vector<std::string>& names) {
+        const std::string text = f.readString(key, join(names, ";"));
+        names.clear();
+        for (const std::string& name : split(text, ";"))
+            if (!trimBlanks(name).empty()) names.push_back(trimBlanks(name));
+    };
+    readNames("PortBound", c.boundPorts);
+    readNames("PortBoundNoWait", c.boundNoWait);
     return c;
 }
 
@@ -191,6 +201,12 @@ void writeConfig(PreferenceFile& f, const AppConfig& config) {
     if (!c.networkPorts.empty()) {
         f.selectSection("NETZWERK");
         f.writeString("NetPorts", join(c.networkPorts, ";"));
+    }
+    // Only a file with bound ports has this section.
+    if (!c.boundPorts.empty()) {
+        f.selectSection("PORTBINDUNG");
+        f.writeString("PortBound", join(c.boundPorts, ";"));
+        if (!c.boundNoWait.empty()) f.writeString("PortBoundNoWait", join(c.boundNoWait, ";"));
     }
 }
 

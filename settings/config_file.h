@@ -107,6 +107,12 @@ struct AppConfig {
     // when there are any.
     std::vector<std::string> networkPorts;
 
+    // [PORTBINDUNG]: the stable names (by-id or by-path link names) the
+    // user bound ports to, and those of them that do not wait for their
+    // device when it is lost; written only when a port is bound.
+    std::vector<std::string> boundPorts;
+    std::vector<std::string> boundNoWait;
+
     // The values for missing keys: the main window 222 pixels above the
     // bottom of the first screen, the About option as it is now.
     static AppConfig defaults(int screenHeight, int aboutAuto);

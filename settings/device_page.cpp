@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "serial/device_settings_file.h"
+#include "serial/stable_names.h"
 
 #include <algorithm>
 
@@ -73,7 +74,23 @@ void showDevice(DevicePage& d, const PortSlot& slot) {
     d.inRetry = std::to_string(s.inRetry);
 }
 
+// The adapter of the port and its binding; no port: nothing to bind.
+void showBinding(DevicePage& d, const PortSlot* slot) {
+    d.portAdapter = slot ? slotAdapterName(*slot) : std::string();
+    d.portBound = slot && slot->bound;
+    d.portBindEnabled = slot && !slot->stableLink.empty();
+    d.waitOnLoss = slot && slot->waitOnLoss;
+    d.waitOnLossEnabled = slot != nullptr;
+}
+
 } // namespace
+
+void showPortBinding(App& app, int index) {
+    const AppState& s = app.state;
+    const int count = std::min(s.portSlotCount, static_cast<int>(s.portSlots.size()));
+    showBinding(app.settings.device, index >= 0 && index < count ? &s.portSlots[static_cast<std::size_t>(index)] : nullptr);
+    app.settings.notify();
+}
 
 void showPortSettings(App& app, int index) {
     const AppState& s = app.state;
@@ -83,9 +100,11 @@ void showPortSettings(App& app, int index) {
         d.portNumber = "-1";
         d.portChoice = -1;
         d.portTag.clear();
+        showBinding(d, nullptr);
         showEmptyDevice(d);
     } else {
         const PortSlot& slot = s.portSlots[static_cast<std::size_t>(index)];
+        showBinding(d, &slot);
         d.portNumber = std::to_string(index);
         // The drop-down names the port whose number the page shows, so the
         // settings are assigned to the device the user sees.

@@ -12,4 +12,9 @@ namespace pk {
 // chosen, no "Port-Tag:"). The port choice follows the index.
 void showPortSettings(App& app, int index);
 
+// Shows only the adapter and the binding of the port slot with this index
+// ("Adapter:", "binden", "Bei Verbindungsverlust warten"),
+// leaving the device settings on the page as they are.
+void showPortBinding(App& app, int index);
+
 } // namespace pk

@@ -29,6 +29,8 @@ enum SettingsItem : int {
     SettingsPageChanged,         // another page was chosen
     SettingsProtocolSheet,       // "Tabellenkalkulation" clicked
     SettingsChooseSheetFile,     // the image button of " Excelausgabe..."
+    SettingsBindPort,            // "binden" (to the adapter) toggled
+    SettingsWaitOnLoss,          // "Bei Verbindungsverlust warten" toggled
     // the 16 port index labels: SettingsPortLabel + index
     SettingsPortLabel = 100,
     // shortcuts

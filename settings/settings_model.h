@@ -33,6 +33,11 @@ struct DevicePage {
     std::string portNumber = "-1";      // "Port-Nr.:"
     std::string portTag = "no";         // "Port-Tag:"
     std::array<PortLabelState, 16> portLabels{};
+    std::string portAdapter;            // "Adapter:": the short stable name of the chosen port's device
+    bool portBound = false;             // "binden": the port opens its adapter by the stable name
+    bool portBindEnabled = false;       // the chosen port has a stable name
+    bool waitOnLoss = false;            // "Bei Verbindungsverlust warten"
+    bool waitOnLossEnabled = false;     // a port is chosen
 
     std::string settingsFile = " -"; // "Datei:"
     std::string deviceType = " -";   // "Gerätetyp:"

@@ -6,6 +6,7 @@
 #include "run/interactive.h"
 #include "serial/device_settings_actions.h"
 #include "serial/port_access_items.h"
+#include "serial/port_binding.h"
 #include "serial/port_control.h"
 #include "serial/port_discovery.h"
 #include "settings/device_page.h"
@@ -71,6 +72,19 @@ void installSettingsRoutes(App& app) {
         .on(K::Gadget, SettingsAuthorise,
             [a](const Event&) {
                 if (!running(*a)) showPortAccessWindow(*a);
+            })
+        // Binding changes which device the port opens: not during a run.
+        .on(K::Gadget, SettingsBindPort,
+            [a](const Event&) {
+                const int slot = parseInt(a->settings.device.portNumber);
+                if (!running(*a)) setPortBound(*a, slot, a->settings.device.portBound);
+                showPortBinding(*a, slot);
+            })
+        .on(K::Gadget, SettingsWaitOnLoss,
+            [a](const Event&) {
+                const int slot = parseInt(a->settings.device.portNumber);
+                setWaitOnLoss(*a, slot, a->settings.device.waitOnLoss);
+                showPortBinding(*a, slot);
             })
         .on(K::Gadget, SettingsRefresh,
             [a](const Event&) {

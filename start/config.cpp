@@ -1,6 +1,7 @@
 #include "start/config.h"
 
 #include "serial/network_ports.h"
+#include "serial/port_binding.h"
 #include "settings/settings_items.h"
 
 #include <algorithm>
@@ -45,6 +46,8 @@ AppConfig currentConfig(const App& app) {
     AppConfig c;
 
     c.networkPorts = app.state.networkPorts;
+    c.boundPorts = app.state.boundPorts;
+    c.boundNoWait = app.state.boundNoWait;
     AppConfig::WindowPos& w = c.windows;
     w.mainOn = visibleFlag(ui, WindowId::MainWindow);
     w.cmdOn = visibleFlag(ui, WindowId::CommandListWindow);
@@ -142,6 +145,9 @@ void applyConfig(App& app, const AppConfig& c) {
     Frontend& ui = app.ui;
     const AppConfig::WindowPos& w = c.windows;
     s.networkPorts = c.networkPorts;
+    s.boundPorts = c.boundPorts;
+    s.boundNoWait = c.boundNoWait;
+    applyStableNames(app);
     appendNetworkPortSlots(app);
     s.winMainOn = w.mainOn;
     s.winCmdOn = w.cmdOn;

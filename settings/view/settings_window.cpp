@@ -142,7 +142,7 @@ GtkWidget* SettingsWindow::buildDevicePage() {
     emitOnClick(applyPort, SettingsApplyPort);
 
     // Port choice
-    GtkWidget* port = framed(page, " Port-Auswahl... ", 5, 32, 545, 76);
+    GtkWidget* port = framed(page, " Port-Auswahl... ", 5, 32, 545, 96);
     caption(port, "COM-Port:", 8, 2);
     portChoice_ = gtk_combo_box_new_text();
     ui::setTooltip(portChoice_, "1. Auswahl des genutzten Com-Port!!!\n2. Nachfolgende Einstellungen vornehmen oder "
@@ -198,9 +198,30 @@ GtkWidget* SettingsWindow::buildDevicePage() {
     addGadget("Netzwerk-Port...", addNetwork);
     bindEnabled(addNetwork, [&m] { return m.authoriseEnabled; });
     ui::onClicked(addNetwork, [this] { askNetworkPort(); });
+    // The adapter behind the chosen port (its stable name), the binding to
+    // it and what a run does when the device is lost.
+    caption(port, "Adapter:", 8, 52);
+    GtkWidget* adapter = ui::entry("", false);
+    ui::setTooltip(adapter, "Der Adapter des gewählten Ports (sein fester Name unter /dev/serial/by-id)"_l9);
+    ui::place(port, adapter, 75, 52, 190, 24);
+    bindText("Adapter:", adapter, [&d]() -> std::string& { return d.portAdapter; });
+    GtkWidget* bind = ui::checkBox(
+        "binden", false,
+        "Der Port öffnet immer diesen Adapter, auch wenn er nach dem Einstecken\n"
+        "oder einem Neustart eine andere ttyUSB-Nummer bekommt."_l9);
+    ui::place(port, bind, 271, 53);
+    bindCheck("binden", bind, [&d]() -> bool& { return d.portBound; }, SettingsBindPort);
+    bindEnabled(bind, [&m] { return m.device.portBindEnabled && m.authoriseEnabled; });
+    GtkWidget* wait = ui::checkBox(
+        "Bei Verbindungsverlust warten", false,
+        "Verschwindet das Gerät während eines Programmlaufs, wartet der Lauf, bis es\n"
+        "wieder da ist, und wiederholt dann die unterbrochene Zeile."_l9);
+    ui::place(port, wait, 336, 53);
+    bindCheck("Bei Verbindungsverlust warten", wait, [&d]() -> bool& { return d.waitOnLoss; }, SettingsWaitOnLoss);
+    bindEnabled(wait, [&m] { return m.device.waitOnLossEnabled; });
 
     // Device settings
-    GtkWidget* dev = framed(page, " Geräte-COM-Einstellungen... "_l9, 5, 110, 545, 104);
+    GtkWidget* dev = framed(page, " Geräte-COM-Einstellungen... "_l9, 5, 130, 545, 102);
     caption(dev, "Datei:", 8, 0);
     GtkWidget* file = ui::entry("", false);
     ui::setTooltip(file, "Der Name der verwendeten Settings-Datei.");
@@ -239,7 +260,7 @@ GtkWidget* SettingsWindow::buildDevicePage() {
     bindText("Out-Buffer:", outBuffer, [&d]() -> std::string& { return d.outBuffer; });
 
     // Handling of the device's strings
-    GtkWidget* h = framed(page, " Geräte-Schnittstellen-Handhabung... "_l9, 5, 216, 545, 158);
+    GtkWidget* h = framed(page, " Geräte-Schnittstellen-Handhabung... "_l9, 5, 234, 545, 158);
     auto bold = [](std::string_view text) {
         GtkWidget* l = ui::label(text);
         gtk_widget_modify_font(l, ui::captionFont());
@@ -309,7 +330,7 @@ GtkWidget* SettingsWindow::buildDevicePage() {
                                     "Fehlerabfrage: (Pause)");
     bindEnabled(errPause, [&m] { return m.errorQueryFieldsEnabled(); });
 
-    GtkWidget* out = framed(page, " Protokollausgaben... ", 5, 384, 545, 42);
+    GtkWidget* out = framed(page, " Protokollausgaben... ", 5, 402, 545, 36);
     caption(out, "Typ:", 8, 0);
     GtkWidget* typeText = ui::label("");
     ui::place(out, typeText, 45, 4, 300, 18);

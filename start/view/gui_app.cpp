@@ -10,6 +10,7 @@
 #include "lists/view/program_window.h"
 #include "protocol/view/protocol_window.h"
 #include "run/run_engine.h"
+#include "run/view/device_wait_window.h"
 #include "run/view/pause_info_window.h"
 #include "serial/device_settings_actions.h"
 #include "serial/port_discovery.h"
@@ -69,6 +70,8 @@ void GuiApp::registerWindows() {
         WindowId::PortAccessWindow, [this] { return std::make_unique<PortAccessWindow>(app); }, false);
     ui.registerWindow(
         WindowId::ChartWindow, [this] { return std::make_unique<ChartWindow>(app); }, false);
+    ui.registerWindow(
+        WindowId::DeviceWaitWindow, [this] { return std::make_unique<DeviceWaitWindow>(app); }, false);
     ui.pauseInfoFactory = [this](std::string_view text,
                                  std::string_view buttonText) -> std::unique_ptr<ui::WindowView> {
         return std::make_unique<PauseInfoWindow>(app, text, buttonText);

@@ -176,6 +176,29 @@ TEST_F(ConfigTest, SavedFileReadsBackTheSame) {
         << "About stays closed";
 }
 
+TEST_F(ConfigTest, BoundPortsHaveASectionOfTheirOwnOnlyWhenThereAreAny) {
+    Program before(dir.path());
+    before.app.state.boundPorts = {"usb-FTDI_FT232R_USB_UART_A6008isP-if00-port0", "usb-Scope-if00"};
+    before.app.state.boundNoWait = {"usb-Scope-if00"};
+    ASSERT_TRUE(saveConfig(before.app));
+    const std::string text = readFile(iniPath());
+    EXPECT_TRUE(text.ends_with("\n[PORTBINDUNG]\n"
+                               "PortBound = usb-FTDI_FT232R_USB_UART_A6008isP-if00-port0;usb-Scope-if00\n"
+                               "PortBoundNoWait = usb-Scope-if00\n"))
+        << text;
+
+    Program after(dir.path());
+    ASSERT_TRUE(loadConfig(after.app));
+    EXPECT_EQ(after.app.state.boundPorts, before.app.state.boundPorts);
+    EXPECT_EQ(after.app.state.boundNoWait, before.app.state.boundNoWait);
+
+    // Released again: the file is as it was before anything was bound.
+    after.app.state.boundPorts.clear();
+    after.app.state.boundNoWait.clear();
+    ASSERT_TRUE(saveConfig(after.app));
+    EXPECT_EQ(readFile(iniPath()).find("PORTBINDUNG"), std::string::npos);
+}
+
 TEST_F(ConfigTest, WindowsNeverBuiltAreLeftOutAndComeBackAtTheirDefaults) {
     Program before(dir.path());
     ASSERT_TRUE(saveConfig(before.app));

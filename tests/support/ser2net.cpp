@@ -67,10 +67,11 @@ int freeTcpPort() {
     return port;
 }
 
-Ser2net::Ser2net(const std::string& device, bool rfc2217, const std::string& lineSettings) : rfc2217_(rfc2217) {
+Ser2net::Ser2net(const std::string& device, bool rfc2217, const std::string& lineSettings, int port)
+    : rfc2217_(rfc2217) {
     char pattern[] = "/tmp/pk-ser2net-XXXXXX";
     directory_ = mkdtemp(pattern);
-    port_ = freeTcpPort();
+    port_ = port > 0 ? port : freeTcpPort();
     const std::string config = directory_ + "/ser2net.yaml";
     {
         std::ofstream out(config);

@@ -22,7 +22,8 @@ int freeTcpPort();
 // the foreground of a child process; the destructor (or stop()) ends it.
 class Ser2net {
   public:
-    Ser2net(const std::string& device, bool rfc2217, const std::string& lineSettings = "9600n81");
+    // port: the TCP port to listen on, 0 for a free one.
+    Ser2net(const std::string& device, bool rfc2217, const std::string& lineSettings = "9600n81", int port = 0);
     ~Ser2net();
     Ser2net(const Ser2net&) = delete;
     Ser2net& operator=(const Ser2net&) = delete;

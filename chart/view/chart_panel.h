@@ -40,6 +40,8 @@ public:
     void refresh();
     // The picture as it is shown (series, zoom), for export and tests.
     const ChartPicture& picture() const { return picture_; }
+    // Where the last picture put its plot area and values (pointer lookups).
+    const Mapping& mapping() const { return mapping_; }
     // Back to ranges that follow the data.
     void resetView();
     void setSelection(const ChartSelection& selection);

@@ -111,7 +111,10 @@ int ListModel::insertRowCells(int index, std::vector<std::string> cells) {
 void ListModel::appendRows(std::vector<std::vector<std::string>> rows) {
     if (rows.empty()) return;
     int first = rowCount();
-    rows_.reserve(rows_.size() + rows.size());
+    // Room for all at once, but growing by at least half: a table that grows
+    // a row at a time must not move every row it has on every append.
+    const std::size_t needed = rows_.size() + rows.size();
+    if (needed > rows_.capacity()) rows_.reserve(std::max(needed, rows_.capacity() + rows_.capacity() / 2));
     for (auto& cells : rows) {
         if (static_cast<int>(cells.size()) > columnCount()) cells.resize(columnCount());
         Row r;

@@ -58,10 +58,11 @@ std::vector<Tick> ticksFor(cairo_t* cr, Range range, double length, bool horizon
 constexpr double lineWidth = 1.5;
 
 // A line denser than the pixels: within each pixel column it covers the
-// span from its lowest to its highest point. Filled as one band (upper edge
-// left to right, lower edge back) it looks as the stroked line would, at a
-// fraction of the cost: stroking thousands of overlapping zigzags with
-// smoothing is what makes a full table slow to draw.
+// span from its lowest to its highest point. Filled as one bar per pixel
+// column, the bars joined where the line passes from one to the next, it
+// looks as the stroked line would, at a fraction of the cost: stroking
+// thousands of overlapping zigzags with smoothing is what makes a full
+// table slow to draw.
 void drawBand(cairo_t* cr, const std::vector<Pixel>& piece) {
     struct Column {
         double x, top, bottom;
@@ -92,15 +93,20 @@ void drawBand(cairo_t* cr, const std::vector<Pixel>& piece) {
             columns[i + 1].bottom = std::max(columns[i + 1].bottom, join);
         }
     }
+    // Each pixel column is filled as a bar of whole pixels without
+    // smoothing: whole-pixel rectangles are filled directly, while one
+    // outline that runs up and down across the plot in every pixel column
+    // (a noisy series) makes the edge scanner work through hundreds of
+    // edges on every line of pixels.
     const double half = lineWidth / 2;
-    cairo_move_to(cr, columns.front().x - half, columns.front().top - half);
-    for (const Column& c : columns) cairo_line_to(cr, c.x, c.top - half);
-    cairo_line_to(cr, columns.back().x + half, columns.back().top - half);
-    cairo_line_to(cr, columns.back().x + half, columns.back().bottom + half);
-    for (auto c = columns.rbegin(); c != columns.rend(); ++c) cairo_line_to(cr, c->x, c->bottom + half);
-    cairo_line_to(cr, columns.front().x - half, columns.front().bottom + half);
-    cairo_close_path(cr);
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    for (const Column& c : columns) {
+        double top = std::floor(c.top - half), bottom = std::ceil(c.bottom + half);
+        cairo_rectangle(cr, std::floor(c.x), top, 2.0, bottom - top);
+    }
     cairo_fill(cr);
+    cairo_restore(cr);
 }
 
 struct LegendEntry {
@@ -244,7 +250,9 @@ Mapping drawChart(cairo_t* cr, const ChartPicture& picture, int width, int heigh
                 cairo_new_sub_path(cr);
                 cairo_arc(cr, piece[0].x, piece[0].y, 2.0, 0, 2 * M_PI);
                 cairo_fill(cr);
-            } else if (piece.size() > 3 * (std::fabs(piece.back().x - piece.front().x) + 1)) {
+            } else if (piece.size() > 2 * (std::fabs(piece.back().x - piece.front().x) + 1)) {
+                // More than two points per pixel column: the line runs up
+                // and down inside the columns.
                 drawBand(cr, piece);
             } else {
                 cairo_move_to(cr, piece[0].x, piece[0].y);

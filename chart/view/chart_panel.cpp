@@ -79,6 +79,7 @@ ChartPanel::ChartPanel(const ListModel& protocol, std::function<bool()> tableLay
     area_ = gtk_drawing_area_new();
     gtk_widget_set_name(area_, "chart_area");
     gtk_widget_set_size_request(area_, 200, 120);
+    gtk_widget_set_double_buffered(area_, FALSE); // see expose()
     gtk_widget_add_events(area_, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                      GDK_SCROLL_MASK | GDK_LEAVE_NOTIFY_MASK);
     gtk_box_pack_start(GTK_BOX(box_), area_, TRUE, TRUE, 0);
@@ -96,7 +97,7 @@ ChartPanel::ChartPanel(const ListModel& protocol, std::function<bool()> tableLay
     ui::onClicked(export_, [this] { exportDialog(); });
 
     ui::connect<gboolean, GtkWidget*, GdkEventExpose*>(area_, "expose-event",
-                                                          [this](GtkWidget*, GdkEventExpose*) -> gboolean { return expose(); });
+                                                          [this](GtkWidget*, GdkEventExpose* e) -> gboolean { return expose(e); });
     ui::connect<gboolean, GtkWidget*, GdkEventMotion*>(area_, "motion-notify-event",
                                                           [this](GtkWidget*, GdkEventMotion* e) -> gboolean {
         if (dragging_) {
@@ -202,7 +203,11 @@ void ChartPanel::schedule() {
     if (timer_ || fallback_ || idle_ || ready_) return;
     // Hidden: stay stale; showing the panel schedules again.
     if (!gtk_widget_get_mapped(area_)) return;
-    timer_ = g_timeout_add_full(G_PRIORITY_LOW, redrawInterval, [](gpointer self) -> gboolean {
+    // A picture that took long waits longer for the next one: the pictures
+    // take at most about a hundredth of the time, whatever the size of the
+    // table and the speed of the machine.
+    const int interval = std::clamp(static_cast<int>(drawTime_ * 100), redrawInterval, longestRedrawInterval);
+    timer_ = g_timeout_add_full(G_PRIORITY_LOW, interval, [](gpointer self) -> gboolean {
         auto* panel = static_cast<ChartPanel*>(self);
         panel->timer_ = 0;
         // Wait for the next write; if none comes soon, draw anyway.
@@ -279,17 +284,30 @@ void ChartPanel::redrawPicture(int width, int height) {
     ++redraws_;
 }
 
-bool ChartPanel::expose() {
+bool ChartPanel::expose(GdkEventExpose* event) {
     GtkAllocation a;
     gtk_widget_get_allocation(area_, &a);
     if (a.width < 2 || a.height < 2) return TRUE;
+    const std::int64_t started = g_get_monotonic_time();
+    bool drawn = false;
     if (stale_ || !cache_ || cairo_image_surface_get_width(cache_) != a.width ||
-        cairo_image_surface_get_height(cache_) != a.height)
+        cairo_image_surface_get_height(cache_) != a.height) {
         redrawPicture(a.width, a.height);
-    cairo_t* cr = gdk_cairo_create(gtk_widget_get_window(area_));
+        drawn = true;
+    }
+    GdkWindow* window = gtk_widget_get_window(area_);
+    const bool crosshair = pointer_ && mapping_.inside(pointerX_, pointerY_);
+    // The area is not double-buffered: a picture goes straight onto the
+    // window, which spares the X server an off-screen copy of the whole
+    // area on every picture of a run. Only with the crosshair on top are
+    // both put together off screen first, so that the lines do not flicker.
+    if (crosshair) gdk_window_begin_paint_region(window, event->region);
+    cairo_t* cr = gdk_cairo_create(window);
+    gdk_cairo_region(cr, event->region);
+    cairo_clip(cr);
     cairo_set_source_surface(cr, cache_, 0, 0);
     cairo_paint(cr);
-    if (pointer_ && mapping_.inside(pointerX_, pointerY_)) {
+    if (crosshair) {
         // The crosshair, and a ring on the point it found.
         cairo_set_source_rgba(cr, 0.3, 0.3, 0.3, 0.7);
         cairo_set_line_width(cr, 1.0);
@@ -309,7 +327,20 @@ bool ChartPanel::expose() {
         }
     }
     cairo_destroy(cr);
+    if (crosshair) gdk_window_end_paint(window);
+    if (drawn) {
+        drawTime_ = (g_get_monotonic_time() - started) / 1000.0;
+        if (drawTimes_.size() >= 16) drawTimes_.erase(drawTimes_.begin());
+        drawTimes_.push_back(drawTime_);
+    }
     return TRUE;
+}
+
+double ChartPanel::drawMilliseconds() const {
+    if (drawTimes_.empty()) return 0;
+    std::vector<double> t = drawTimes_;
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
 }
 
 void ChartPanel::pointAt(double x, double y) {

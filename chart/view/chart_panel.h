@@ -16,12 +16,17 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace pk::chart {
 
 class ChartPanel {
 public:
+    // Milliseconds between pictures while the protocol changes: at least
+    // redrawInterval, longer after pictures that took long (a large table
+    // on a slow machine), up to longestRedrawInterval.
     static constexpr int redrawInterval = 300;
+    static constexpr int longestRedrawInterval = 3000;
 
     // tableLayout tells whether the list shows the table layout now.
     ChartPanel(const ListModel& protocol, std::function<bool()> tableLayout);
@@ -35,6 +40,8 @@ public:
     void refresh();
     // The picture as it is shown (series, zoom), for export and tests.
     const ChartPicture& picture() const { return picture_; }
+    // Where the last picture put its plot area and values (pointer lookups).
+    const Mapping& mapping() const { return mapping_; }
     // Back to ranges that follow the data.
     void resetView();
     void setSelection(const ChartSelection& selection);
@@ -61,6 +68,8 @@ public:
     GtkWidget* copyButton() const { return copy_; }
     GtkWidget* exportButton() const { return export_; }
     int redraws() const { return redraws_; }
+    // The median time of the recent pictures (drawn and put on the screen).
+    double drawMilliseconds() const;
 
 private:
     void readChoices();
@@ -68,7 +77,7 @@ private:
     void redrawPicture(int width, int height);
     void zoomAt(double px, double py, double factor, bool xAxis, bool yAxis);
     void fixRanges();
-    bool expose();
+    bool expose(GdkEventExpose* event);
 
     ChartFeed feed_;
     std::function<bool()> tableLayout_;
@@ -96,6 +105,8 @@ private:
     guint idle_ = 0;
     bool ready_ = false; // the interval has passed: redraw after the next write
     int redraws_ = 0;
+    double drawTime_ = 0;           // milliseconds, the last picture
+    std::vector<double> drawTimes_; // milliseconds, the recent pictures
     bool pointer_ = false;
     double pointerX_ = 0, pointerY_ = 0;
     bool dragging_ = false;

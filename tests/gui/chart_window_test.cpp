@@ -44,6 +44,17 @@ constexpr const char* sweepProgram =
     "1\tVOLT?\t10\t\n"
     "6\tLoopEnd\t10\t\n";
 
+// A sweep in the list protocol: the set voltage read back, between a
+// reading of several values and an identity query, none of which belongs
+// in the chart of VOLT?.
+constexpr const char* listProgram =
+    "5\tLoop <i>,<i>,<i>\t10\t1;10;1\n"
+    "0\tVOLT <f>\t10\t#LI*0.5\n"
+    "1\tVOLT?\t120\t\n"
+    "1\tMEAS:ALL?\t10\t\n"
+    "1\t*IDN?\t10\t\n"
+    "6\tLoopEnd\t10\t\n";
+
 class ChartWindowGui : public GuiTest {
 protected:
     ChartWindowGui() {
@@ -90,6 +101,7 @@ TEST_F(ChartWindowGui, OpensFromTheProtocolWindowAndFollowsARun) {
 
     const std::string program = directory + "Run/sweep.run";
     std::ofstream(program) << sweepProgram;
+    answers.push_back(ResultYes); // replaces the demo's program
     ASSERT_TRUE(loadProgramFile(app(), program));
     bool ended = false;
     Connection connection = app().runEnded.connect([&](RunOutcome o) {
@@ -123,6 +135,86 @@ TEST_F(ChartWindowGui, OpensFromTheProtocolWindowAndFollowsARun) {
     std::vector<std::string> fromWindow = svgPaths(readFile(windowSvg)), fromRunner = svgPaths(readFile(runnerSvg));
     EXPECT_GT(fromWindow.size(), 10u);
     EXPECT_EQ(fromWindow, fromRunner);
+}
+
+TEST_F(ChartWindowGui, ListProtocolShowsTheChosenQueryOverArrivalTimeDuringTheRun) {
+    // The list protocol is the one at start.
+    openWindow(app().ui, WindowId::ProtocolWindow);
+    ASSERT_TRUE(pumpUntil([&] { return windowShown(WindowId::ProtocolWindow); }));
+    ASSERT_FALSE(app().protocol.tableLayout());
+    click(protocolWindow().chartButton());
+    ASSERT_TRUE(pumpUntil([&] { return windowShown(WindowId::ChartWindow); }));
+    gui->ui.placeWindow(WindowId::ChartWindow, 0, 0, 800, 500);
+    chart::ChartSelection choice;
+    choice.mode = chart::ChartMode::ListQuery;
+    choice.query = "VOLT?";
+    chart().panel().setSelection(choice);
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(chart().panel().modeCombo())), 2);
+
+    const std::string program = directory + "Run/list_sweep.run";
+    std::ofstream(program) << listProgram;
+    answers.push_back(ResultYes); // replaces the demo's program
+    ASSERT_TRUE(loadProgramFile(app(), program));
+    ASSERT_EQ(app().program.rowCount(), 6);
+    bool ended = false;
+    Connection connection = app().runEnded.connect([&](RunOutcome o) {
+        ended = true;
+        EXPECT_EQ(o, RunOutcome::Completed);
+    });
+    startRun(app());
+    auto points = [&]() -> std::size_t {
+        const auto& series = chart().panel().picture().series;
+        return series.empty() ? 0 : series[0].y.size();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return points() >= 3; }, 20000)) << "the chart saw no answers";
+    std::string first = readFile(screenshot(chart().window(), "chart_list_run_early"));
+    ASSERT_TRUE(pumpUntil([&] { return points() >= 7; }, 20000));
+    EXPECT_FALSE(ended) << "the run was too quick to be watched";
+    std::string second = readFile(screenshot(chart().window(), "chart_list_run_later"));
+    EXPECT_NE(first, second) << "the picture did not change while the run went on";
+    ASSERT_TRUE(pumpUntil([&] { return ended; }, 30000)) << "the run did not end";
+    ASSERT_TRUE(pumpUntil([&] { return points() == 10; }, 10000)) << [&] {
+        std::string rows = std::to_string(points()) + " points; the protocol:\n";
+        for (int r = 0; r < app().protocol.rowCount(); ++r)
+            rows += app().protocol.cell(r, 0) + " " + app().protocol.cell(r, 1) + "\n";
+        return rows;
+    }();
+    screenshot(chart().window(), "chart_list_run_end");
+
+    // One series, the answers of VOLT? alone, in order, over the time they
+    // arrived (seconds from the first row, growing with the pauses).
+    const chart::ChartPicture& picture = chart().panel().picture();
+    ASSERT_EQ(picture.series.size(), 1u);
+    const chart::Series& s = picture.series[0];
+    EXPECT_EQ(s.name, "VOLT?");
+    EXPECT_EQ(picture.xTitle, "Zeit / s");
+    for (std::size_t i = 0; i < s.y.size(); ++i) {
+        EXPECT_NEAR(s.y[i], 0.5 * (i + 1), 1e-9) << "answer " << i;
+        EXPECT_EQ(app().protocol.cell(s.rows[i], 0), "Return:");
+        if (i > 0) {
+            EXPECT_GT(s.x[i] - s.x[i - 1], 0.1) << "answer " << i << " did not come a pause later";
+        }
+    }
+
+    // The pointer on the last answer names its list row, the query, the
+    // value and its time.
+    const chart::Mapping& m = chart().panel().mapping();
+    chart().panel().pointAt(m.toPixelX(s.x.back()), m.toPixelY(s.y.back()));
+    EXPECT_EQ(chart().panel().status().rfind("Zeile " + std::to_string(s.rows.back() + 1) + ", VOLT?: 5 nach ", 0), 0u)
+        << chart().panel().status();
+    screenshot(chart().window(), "chart_list_pointer");
+
+    // Exported at a chosen size: a valid picture of that size.
+    const std::string png = directory + "list.png";
+    ASSERT_EQ(chart().panel().exportTo(png, 640, 400), "");
+    int width = 0, height = 0;
+    ASSERT_NE(gdk_pixbuf_get_file_info(png.c_str(), &width, &height), nullptr);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 400);
+    GError* error = nullptr;
+    GdkPixbuf* read = gdk_pixbuf_new_from_file(png.c_str(), &error);
+    ASSERT_NE(read, nullptr) << (error ? error->message : "");
+    g_object_unref(read);
 }
 
 } // namespace

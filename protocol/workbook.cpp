@@ -9,10 +9,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <locale.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace pk {
 
@@ -189,6 +191,34 @@ private:
 };
 
 } // namespace
+
+} // namespace pk
+
+// The library packs the workbook's parts with minizip at zlib's default
+// level, and this version of it has no option for the level. Deflating the
+// XML of a full table at that level takes about two thirds of the write
+// (some 1.4 s of processor time for 65535 x 24 cells); the fastest level
+// takes a quarter of that for a file about a third larger. The program's
+// own definition of minizip's entry takes the library's calls (the
+// executable's symbols come first for the dynamic linker) and passes them
+// on with the fastest level. Should the library ever pack in another way,
+// the workbooks are only packed tighter and written more slowly.
+extern "C" int zipOpenNewFileInZip4_64(void* file, const char* filename, const void* info, const void* localExtra,
+                                       unsigned localExtraSize, const void* globalExtra, unsigned globalExtraSize,
+                                       const char* comment, int method, int level, int raw, int windowBits,
+                                       int memLevel, int strategy, const char* password, unsigned long crc,
+                                       unsigned long versionMadeBy, unsigned long flagBase, int zip64) {
+    using Open = int (*)(void*, const char*, const void*, const void*, unsigned, const void*, unsigned,
+                         const char*, int, int, int, int, int, int, const char*, unsigned long, unsigned long,
+                         unsigned long, int);
+    static const auto next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
+    if (!next) return -102; // minizip's ZIP_PARAMERROR: the library reports the write as failed
+    if (method == Z_DEFLATED) level = Z_BEST_SPEED;
+    return next(file, filename, info, localExtra, localExtraSize, globalExtra, globalExtraSize, comment, method,
+                level, raw, windowBits, memLevel, strategy, password, crc, versionMadeBy, flagBase, zip64);
+}
+
+namespace pk {
 
 XlsxResult writeXlsx(const std::string& path, const Sheet& sheet) {
     CNumericLocale numbers;

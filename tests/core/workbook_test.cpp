@@ -271,6 +271,28 @@ TEST(Xlsx, TheWriterWritesASnapshotAndKeepsTheLatestRequest) {
     EXPECT_EQ(readXlsx(dir.path() + "c.xlsx")["A1"], "s\tzweite");
 }
 
+TEST(Xlsx, TheLastRequestIsWrittenWhenTheWriterEnds) {
+    // A write requested while another runs waits; the end of the program
+    // (the writer's end) still writes it, with the sheet as it is then.
+    TempDir dir;
+    const std::string path = dir.path() + "Serie.xlsx";
+    Sheet sheet;
+    for (int r = 0; r < 20000; ++r) sheet.setNumber(r, 0, r);
+    bool reported = false;
+    {
+        WorkbookWriter writer(sheet);
+        writer.finished = [&](const std::string&, bool) { reported = true; };
+        writer.write(path); // runs in a child; nothing reaps it meanwhile
+        sheet.setText(20000, 0, "Ende");
+        writer.write(path); // waits
+        EXPECT_TRUE(writer.busy());
+    }
+    EXPECT_FALSE(reported); // the writer's owner may be gone by then
+    Cells cells = readXlsx(path);
+    ASSERT_EQ(cells.count("#error"), 0u) << cells["#error"];
+    EXPECT_EQ(cells["A20001"], "s\tEnde");
+}
+
 TEST(Csv, FieldsInBothConventions) {
     struct Case {
         const char* field;

@@ -29,11 +29,25 @@ SheetCellWrite numberCell(int row, int column, double value) {
     return w;
 }
 
+// Whether the table protocol's reading finds a number in an answer: at its
+// start (after blanks and a sign) for values, anywhere for extracted values.
+bool holdsNumber(std::string_view answer, int mode) {
+    if (mode == ContentExtracted)
+        return std::any_of(answer.begin(), answer.end(), [](char c) { return g_ascii_isdigit(c); });
+    std::size_t i = 0;
+    while (i < answer.size() && g_ascii_isspace(answer[i])) ++i;
+    if (i < answer.size() && (answer[i] == '+' || answer[i] == '-')) ++i;
+    if (i < answer.size() && (answer[i] == '.' || answer[i] == ',')) ++i;
+    return i < answer.size() && g_ascii_isdigit(answer[i]);
+}
+
 // An answer as the content asks: the text, or the number the table protocol
-// reads from it.
+// reads from it. An answer without a number (an overload message, an
+// identity) stays text: a 0 in its place would pass for a reading.
 SheetCellWrite answerCell(const SheetOptions& options, int row, int column, std::string_view answer) {
     if (!sheetAsValue(options.content)) return textCell(row, column, answer);
     const int mode = options.valueContent == ContentExtracted ? ContentExtracted : ContentValues;
+    if (!holdsNumber(answer, mode)) return textCell(row, column, answer);
     return numberCell(row, column, parseNumber(tableCellText(answer, mode)));
 }
 

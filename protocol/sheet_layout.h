@@ -10,7 +10,8 @@
 //
 // "Inhalt:" chooses query + answer in two columns or the answer alone, as
 // text or as value: a value is the number the table protocol reads from
-// the answer (tableCellText), written as a number cell.
+// the answer (tableCellText), written as a number cell; an answer in which
+// that reading finds no number stays text.
 //
 // Everything here is pure: the caller keeps the options, the cursor and the
 // sheet, and applies the writes.

@@ -1,5 +1,6 @@
 #include "protocol/workbook.h"
 
+#include "base/glib_text.h"
 #include "base/text.h"
 
 #include <glib.h>
@@ -9,10 +10,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <locale.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace pk {
 
@@ -20,15 +24,6 @@ namespace {
 
 bool inLimits(int row, int column) {
     return row >= 0 && row < SheetMaxRows && column >= 0 && column < SheetMaxColumns;
-}
-
-// Flushes a file's data to the disk.
-bool syncFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    return ok;
 }
 
 void syncDirectory(const std::string& directory) {
@@ -190,28 +185,177 @@ private:
 
 } // namespace
 
+} // namespace pk
+
+// The library packs the workbook's parts with minizip at zlib's default
+// level, and this version of it has no option for the level. Deflating the
+// XML of a full table at that level takes about two thirds of the write
+// (some 1.4 s of processor time for 65535 x 24 cells); the fastest level
+// takes a quarter of that for a file about a third larger. The program's
+// own definition of minizip's entry takes the library's calls (the
+// executable's symbols come first for the dynamic linker) and passes them
+// on with the fastest level. Should the library ever pack in another way,
+// the workbooks are only packed tighter and written more slowly.
+extern "C" int zipOpenNewFileInZip4_64(void* file, const char* filename, const void* info, const void* localExtra,
+                                       unsigned localExtraSize, const void* globalExtra, unsigned globalExtraSize,
+                                       const char* comment, int method, int level, int raw, int windowBits,
+                                       int memLevel, int strategy, const char* password, unsigned long crc,
+                                       unsigned long versionMadeBy, unsigned long flagBase, int zip64) {
+    using Open = int (*)(void*, const char*, const void*, const void*, unsigned, const void*, unsigned,
+                         const char*, int, int, int, int, int, int, const char*, unsigned long, unsigned long,
+                         unsigned long, int);
+    static const auto next = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "zipOpenNewFileInZip4_64"));
+    if (!next) return -102; // minizip's ZIP_PARAMERROR: the library reports the write as failed
+    if (method == Z_DEFLATED) level = Z_BEST_SPEED;
+    return next(file, filename, info, localExtra, localExtraSize, globalExtra, globalExtraSize, comment, method,
+                level, raw, windowBits, memLevel, strategy, password, crc, versionMadeBy, flagBase, zip64);
+}
+
+namespace pk {
+
+namespace {
+
+// The temporary file a workbook is written to before it replaces the
+// target. It lies in the target's directory, so that the rename stays on
+// one file system. Where the file system allows, it has no name at all
+// while it is written (O_TMPFILE): a crash or a kill -9 leaves nothing
+// behind. Only when it is complete does it get a hidden name, for the
+// moment before the rename. Elsewhere (vfat on a USB stick, some network
+// file systems) it has that hidden name from the start.
+//
+// Either way the writer holds a lock on the file for as long as it exists
+// under its name; the names start with XlsxTemporaryPrefix. A write into a
+// directory first removes the files of that form nobody holds a lock on:
+// what a killed writer left there. Locks end with their process however it
+// ends, and do not mistake a reused process id for the writer.
+class WorkbookTemporary {
+public:
+    explicit WorkbookTemporary(const std::string& target) : directory_(directoryOf(target)) {}
+    ~WorkbookTemporary() {
+        if (!named_.empty()) ::unlink(named_.c_str());
+        if (fd_ >= 0) ::close(fd_);
+    }
+    WorkbookTemporary(const WorkbookTemporary&) = delete;
+    WorkbookTemporary& operator=(const WorkbookTemporary&) = delete;
+
+    // Creates the file; the error number on failure.
+    int create() {
+        if (anonymousTemporaries) {
+            fd_ = ::open(directory_.empty() ? "." : directory_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+            if (fd_ >= 0) {
+                path_ = "/proc/self/fd/" + std::to_string(fd_);
+                if (::access(path_.c_str(), W_OK) == 0) return 0;
+                ::close(fd_); // no /proc: a name after all
+                fd_ = -1;
+            }
+        }
+        int error = createNamed();
+        path_ = named_;
+        return error;
+    }
+
+    // Where the library writes the workbook.
+    const std::string& path() const { return path_; }
+
+    // Makes the complete file the target, with the permissions of a new
+    // file; the error number on failure.
+    int replace(const std::string& target) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::fchmod(fd_, 0666 & ~mask) != 0 || ::fsync(fd_) != 0) return errno;
+        if (named_.empty()) {
+            // The name it gets for the rename, locked before it is given.
+            if (::flock(fd_, LOCK_EX) != 0) return errno;
+            for (int attempt = 0; named_.empty(); ++attempt) {
+                std::string name = temporaryName();
+                if (::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                    named_ = name;
+                else if (errno != EEXIST || attempt >= 100)
+                    return errno;
+            }
+        }
+        if (::rename(named_.c_str(), target.c_str()) != 0) return errno;
+        named_.clear();
+        return 0;
+    }
+
+private:
+    std::string temporaryName() const {
+        GlibText suffix(g_strdup_printf("%08x", g_random_int()));
+        return directory_ + XlsxTemporaryPrefix + suffix.str();
+    }
+
+    int createNamed() {
+        for (int attempt = 0;; ++attempt) {
+            std::string name = temporaryName();
+            int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+            if (fd < 0) {
+                if (errno != EEXIST || attempt >= 100) return errno;
+                continue;
+            }
+            // A cleaner may have taken the new file for a stale one between
+            // its creation and the lock: then it is gone, and the next name
+            // is tried.
+            struct stat opened {}, named {};
+            if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0 && ::stat(name.c_str(), &named) == 0 &&
+                opened.st_ino == named.st_ino && opened.st_dev == named.st_dev) {
+                fd_ = fd;
+                named_ = name;
+                return 0;
+            }
+            ::close(fd);
+            if (attempt >= 100) return EAGAIN;
+        }
+    }
+
+    std::string directory_;
+    std::string path_;  // where the library writes
+    std::string named_; // the file's name in the directory, while it has one
+    int fd_ = -1;
+};
+
+} // namespace
+
+bool anonymousTemporaries = true;
+
+void removeStaleTemporaries(const std::string& directory) {
+    const std::string dir = directory.empty() ? std::string(".") : directory;
+    GDir* listing = g_dir_open(dir.c_str(), 0, nullptr);
+    if (!listing) return;
+    while (const char* name = g_dir_read_name(listing)) {
+        if (!std::string_view(name).starts_with(XlsxTemporaryPrefix)) continue;
+        const std::string path = dir + "/" + name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat opened {}, named {};
+        // Unlocked: its writer has ended. Still the same file: not renamed
+        // over a target or replaced meanwhile.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    g_dir_close(listing);
+}
+
 XlsxResult writeXlsx(const std::string& path, const Sheet& sheet) {
     CNumericLocale numbers;
     XlsxResult result;
     const std::string directory = directoryOf(path);
-    // A temporary file beside the target, so the rename stays on one file
-    // system; hidden, so nobody opens it half written.
-    std::string temp = directory + "." + fileNameOf(path) + ".XXXXXX";
-    int fd = g_mkstemp(temp.data());
-    if (fd < 0) {
+    removeStaleTemporaries(directory);
+    WorkbookTemporary temporary(path);
+    if (int failure = temporary.create()) {
         result.error = std::string("cannot create a file in ") + (directory.empty() ? "." : directory) + ": " +
-                       std::strerror(errno);
+                       std::strerror(failure);
         return result;
     }
-    ::close(fd);
 
     lxw_workbook_options options{};
     options.constant_memory = 1; // rows go to the file as they are written
     std::string tmpdir = directory.empty() ? std::string("./") : directory;
     options.tmpdir = tmpdir.data();
-    lxw_workbook* workbook = workbook_new_opt(temp.c_str(), &options);
+    lxw_workbook* workbook = workbook_new_opt(temporary.path().c_str(), &options);
     if (!workbook) {
-        ::unlink(temp.c_str());
         result.error = "cannot start the workbook " + path;
         return result;
     }
@@ -249,19 +393,11 @@ XlsxResult writeXlsx(const std::string& path, const Sheet& sheet) {
     lxw_error closed = workbook_close(workbook);
     if (error == LXW_NO_ERROR) error = closed;
     if (error != LXW_NO_ERROR) {
-        ::unlink(temp.c_str());
         result.error = "cannot write the workbook " + path + ": " + lxw_strerror(error);
         return result;
     }
-    // The new file's permissions follow the user's umask like any new file
-    // (mkstemp made it private).
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(temp.c_str(), 0666 & ~mask);
-    if (!syncFile(temp) || ::rename(temp.c_str(), path.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(temp.c_str());
-        result.error = "cannot write the workbook " + path + ": " + std::strerror(saved);
+    if (int failure = temporary.replace(path)) {
+        result.error = "cannot write the workbook " + path + ": " + std::strerror(failure);
         return result;
     }
     syncDirectory(directory);

@@ -9,7 +9,8 @@
 // writeXlsx writes the sheet as an Office Open XML workbook. The file
 // appears whole or not at all: the workbook is written to a temporary file
 // in the same directory, flushed to the disk and then renamed over the
-// target, so a crash or a kill leaves the previous complete file.
+// target, so a crash or a kill leaves the previous complete file, and no
+// temporary file that outlasts the next write into that directory.
 #pragma once
 
 #include <cstdint>
@@ -88,5 +89,15 @@ struct XlsxResult {
 // `path`, replacing it atomically. Time cells get a date and time format
 // with milliseconds.
 XlsxResult writeXlsx(const std::string& path, const Sheet& sheet);
+
+// The temporary files of writeXlsx are named so in their directory.
+inline constexpr const char* XlsxTemporaryPrefix = ".parlotek-xlsx-";
+// Removes the temporary files in `directory` whose writer has ended
+// (writeXlsx does so before it writes there).
+void removeStaleTemporaries(const std::string& directory);
+// Temporary files without a name while they are written, where the file
+// system has them (true); false gives them a name from the start, as on
+// file systems without them (for tests).
+extern bool anonymousTemporaries;
 
 } // namespace pk

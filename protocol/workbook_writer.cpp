@@ -9,14 +9,12 @@
 namespace pk {
 
 WorkbookWriter::~WorkbookWriter() {
-    pending_.clear();
-    if (child_ <= 0) return;
-    // The file must not be left to a child nobody waits for.
-    if (watch_) g_source_remove(watch_);
-    int status = 0;
-    while (waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-    }
-    g_spawn_close_pid(child_);
+    // The last workbook asked for is written before the program ends, also
+    // one still waiting for the running write (the final write of a run
+    // ended by quitting while an autosave write was under way). Nobody
+    // hears of the outcome any more.
+    finished = nullptr;
+    finish();
 }
 
 void WorkbookWriter::write(const std::string& path) {

@@ -19,6 +19,7 @@ class WorkbookWriter {
 public:
     // `sheet` is the sheet this writer writes; it must outlive the writer.
     explicit WorkbookWriter(const Sheet& sheet) : sheet_(sheet) {}
+    // Waits for the running and the waiting write, as finish().
     ~WorkbookWriter();
     WorkbookWriter(const WorkbookWriter&) = delete;
     WorkbookWriter& operator=(const WorkbookWriter&) = delete;

@@ -183,8 +183,11 @@ void GuiApp::run() {
 void GuiApp::stop() {
     if (stopped_) return;
     stopped_ = true;
-    // A run still under way ends now, its autosave written.
+    // A run still under way ends now, its autosave and its workbook written
+    // as at the end of any run; the program waits for the workbook (also
+    // for a write that had to wait for an earlier one) before it ends.
     endRunNow(app);
+    app.sheet.writer.finish();
     // The configuration file holds the windows of the GUI, so only the GUI
     // writes it, while its windows still exist. A program ended before
     // its start-up had read the file leaves the file as it is; settings

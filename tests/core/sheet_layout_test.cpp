@@ -77,22 +77,22 @@ TEST(SheetLayout, EveryFormatAndContent) {
           {"C5", "s:5,678"}, {"C6", "s:OVLD"}, {"B7", "s:Ende"}}},
         {SheetFormatList, SheetQueryAnswerValue,
          {{"B3", "s:*IDN?"}, {"C3", "n:5.0003"}, {"B4", "s:MEAS:ALL?"}, {"C4", "n:1.234"},
-          {"C5", "n:5.678"}, {"C6", "n:0"}, {"B7", "s:Ende"}}},
+          {"C5", "n:5.678"}, {"C6", "s:OVLD"}, {"B7", "s:Ende"}}},
         {SheetFormatList, SheetAnswerText,
          {{"B3", "s: 5.0003 V"}, {"B4", "s:1.234"}, {"B5", "s:5,678"}, {"B6", "s:OVLD"}, {"B7", "s:Ende"}}},
         {SheetFormatList, SheetAnswerValue,
-         {{"B3", "n:5.0003"}, {"B4", "n:1.234"}, {"B5", "n:5.678"}, {"B6", "n:0"}, {"B7", "s:Ende"}}},
+         {{"B3", "n:5.0003"}, {"B4", "n:1.234"}, {"B5", "n:5.678"}, {"B6", "s:OVLD"}, {"B7", "s:Ende"}}},
         // Table: grid column c becomes the sheet columns of pair c with the query.
         {SheetFormatTable, SheetQueryAnswerText,
          {{"B3", "s:*IDN?"}, {"C3", "s: 5.0003 V"}, {"D3", "s:MEAS:ALL?"}, {"E3", "s:1.234"},
           {"E4", "s:5,678"}, {"E5", "s:OVLD"}, {"E6", "s:Ende"}}},
         {SheetFormatTable, SheetQueryAnswerValue,
          {{"B3", "s:*IDN?"}, {"C3", "n:5.0003"}, {"D3", "s:MEAS:ALL?"}, {"E3", "n:1.234"},
-          {"E4", "n:5.678"}, {"E5", "n:0"}, {"E6", "s:Ende"}}},
+          {"E4", "n:5.678"}, {"E5", "s:OVLD"}, {"E6", "s:Ende"}}},
         {SheetFormatTable, SheetAnswerText,
          {{"B3", "s: 5.0003 V"}, {"C3", "s:1.234"}, {"C4", "s:5,678"}, {"C5", "s:OVLD"}, {"C6", "s:Ende"}}},
         {SheetFormatTable, SheetAnswerValue,
-         {{"B3", "n:5.0003"}, {"C3", "n:1.234"}, {"C4", "n:5.678"}, {"C5", "n:0"}, {"C6", "s:Ende"}}},
+         {{"B3", "n:5.0003"}, {"C3", "n:1.234"}, {"C4", "n:5.678"}, {"C5", "s:OVLD"}, {"C6", "s:Ende"}}},
     };
     for (const Case& c : cases) {
         SheetOptions options;
@@ -110,7 +110,9 @@ TEST(SheetLayout, ValuesFollowTheTableProtocolsReading) {
     const std::vector<SheetEvent> answers = {event(Kind::Answer, "U=1,25V"), event(Kind::Answer, "  -3.50E+1"),
                                              event(Kind::Write, "12.5"), event(Kind::Write, "  7 ")};
     options.valueContent = ContentValues;
-    EXPECT_EQ(layOut(options, answers), (Cells{{"A1", "n:0"}, {"A2", "n:-35"}, {"A3", "n:12.5"}, {"A4", "n:7"}}));
+    // An answer that does not start with a number stays text, not a 0.
+    EXPECT_EQ(layOut(options, answers),
+              (Cells{{"A1", "s:U=1,25V"}, {"A2", "n:-35"}, {"A3", "n:12.5"}, {"A4", "n:7"}}));
     options.valueContent = ContentExtracted;
     // (the exponent's letter is not among the kept characters)
     EXPECT_EQ(layOut(options, answers), (Cells{{"A1", "n:1.25"}, {"A2", "n:-3.5"}, {"A3", "n:12.5"}, {"A4", "n:7"}}));

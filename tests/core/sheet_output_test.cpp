@@ -82,7 +82,7 @@ TEST_F(SheetOutput, ANewWorkbookPerRunInTheLogDirectory) {
     EXPECT_EQ(cells["A1"], "s\tMEAS:VOLT?");
     EXPECT_EQ(cells["B1"], "n\t5.0003");
     EXPECT_EQ(cells["A2"], "s\t*IDN?");
-    EXPECT_EQ(cells["B2"], "n\t0.0"); // as the table protocol reads a text that is no number
+    EXPECT_EQ(cells["B2"], "s\tParlotek,SIM-1"); // no number in it: text, not a 0
     EXPECT_EQ(currentWorkbook(app), app.sheet.path);
     // The window shows the same outputs as a list.
     EXPECT_EQ(app.protocol.rowCount(), 4);

@@ -10,10 +10,13 @@
 
 #include <clocale>
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -173,28 +176,73 @@ TEST(Xlsx, AFailedWriteKeepsTheOldFileAndSaysWhy) {
     EXPECT_NE(missing.error.find("fehlt"), std::string::npos) << missing.error;
 }
 
-TEST(Xlsx, AWriterKilledMidWayLeavesTheLastCompleteWorkbook) {
-    TempDir dir;
-    const std::string path = dir.path() + "Serie.xlsx";
-    Sheet sheet;
-    sheet.setNumber(0, 0, 1);
-    ASSERT_TRUE(writeXlsx(path, sheet).ok);
-    for (int r = 0; r < 65535; ++r)
-        for (int c = 0; c < 24; ++c) sheet.setNumber(r, c, r + c);
-    for (int delayMs : {5, 60, 200}) {
-        pid_t child = fork();
-        if (child == 0) _exit(writeXlsx(path, sheet).ok ? 0 : 1);
-        ASSERT_GT(child, 0);
-        g_usleep(delayMs * 1000);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (WIFEXITED(status)) break; // the write won the race: nothing left to show
-        Cells cells = readXlsx(path);
-        ASSERT_EQ(cells.count("#error"), 0u) << "after " << delayMs << " ms: " << cells["#error"];
-        EXPECT_EQ(cells["A1"], "n\t1.0");
-        EXPECT_EQ(cells.count("B1"), 0u);
+// The names in a directory, sorted.
+std::vector<std::string> entriesOf(const std::string& directory) {
+    std::vector<std::string> names;
+    GDir* listing = g_dir_open(directory.c_str(), 0, nullptr);
+    if (!listing) return names;
+    while (const char* name = g_dir_read_name(listing)) names.emplace_back(name);
+    g_dir_close(listing);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Xlsx, AWriterKilledMidWayLeavesTheLastCompleteWorkbookAndNoTemporaryFile) {
+    // Both kinds of temporary file: without a name while written (where the
+    // file system has them), and named from the start (where it has not).
+    for (bool anonymous : {true, false}) {
+        SCOPED_TRACE(anonymous ? "unnamed temporary file" : "named temporary file");
+        anonymousTemporaries = anonymous;
+        TempDir dir;
+        const std::string path = dir.path() + "Serie.xlsx";
+        Sheet sheet;
+        sheet.setNumber(0, 0, 1);
+        ASSERT_TRUE(writeXlsx(path, sheet).ok);
+        for (int r = 0; r < 65535; ++r)
+            for (int c = 0; c < 24; ++c) sheet.setNumber(r, c, r + c);
+        for (int delayMs : {5, 60, 200}) {
+            pid_t child = fork();
+            if (child == 0) _exit(writeXlsx(path, sheet).ok ? 0 : 1);
+            ASSERT_GT(child, 0);
+            g_usleep(delayMs * 1000);
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            if (WIFEXITED(status)) break; // the write won the race: nothing left to show
+            Cells cells = readXlsx(path);
+            ASSERT_EQ(cells.count("#error"), 0u) << "after " << delayMs << " ms: " << cells["#error"];
+            EXPECT_EQ(cells["A1"], "n\t1.0");
+            EXPECT_EQ(cells.count("B1"), 0u);
+            if (anonymous) {
+                EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"Serie.xlsx"});
+            }
+        }
+        // The next write into the directory clears what the killed writers left.
+        Sheet small;
+        small.setNumber(0, 0, 2);
+        ASSERT_TRUE(writeXlsx(dir.path() + "Andere.xlsx", small).ok);
+        EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"Andere.xlsx", "Serie.xlsx"}));
     }
+    anonymousTemporaries = true;
+}
+
+TEST(Xlsx, OnlyTemporaryFilesNobodyWritesAreRemoved) {
+    TempDir dir;
+    const std::string stale = dir.path() + XlsxTemporaryPrefix + "0badf00d";
+    const std::string live = dir.path() + XlsxTemporaryPrefix + "12345678";
+    for (const std::string& name : {stale, live, dir.path() + ".Serie.xlsx.tmp", dir.path() + "Serie.xlsx"})
+        ASSERT_TRUE(writeFile(name, "halb"));
+    // A writer holds its file locked (here another open file of this process).
+    int fd = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    removeStaleTemporaries(dir.path());
+    const std::string prefix = XlsxTemporaryPrefix;
+    EXPECT_EQ(entriesOf(dir.path()),
+              (std::vector<std::string>{".Serie.xlsx.tmp", prefix + "12345678", "Serie.xlsx"}));
+    ::close(fd); // the writer ends
+    removeStaleTemporaries(dir.path());
+    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{".Serie.xlsx.tmp", "Serie.xlsx"}));
 }
 
 TEST(Xlsx, TheWriterWritesASnapshotAndKeepsTheLatestRequest) {
@@ -221,6 +269,28 @@ TEST(Xlsx, TheWriterWritesASnapshotAndKeepsTheLatestRequest) {
     EXPECT_EQ(readXlsx(dir.path() + "a.xlsx")["A1"], "s\terste");
     EXPECT_FALSE(fileExists(dir.path() + "b.xlsx"));
     EXPECT_EQ(readXlsx(dir.path() + "c.xlsx")["A1"], "s\tzweite");
+}
+
+TEST(Xlsx, TheLastRequestIsWrittenWhenTheWriterEnds) {
+    // A write requested while another runs waits; the end of the program
+    // (the writer's end) still writes it, with the sheet as it is then.
+    TempDir dir;
+    const std::string path = dir.path() + "Serie.xlsx";
+    Sheet sheet;
+    for (int r = 0; r < 20000; ++r) sheet.setNumber(r, 0, r);
+    bool reported = false;
+    {
+        WorkbookWriter writer(sheet);
+        writer.finished = [&](const std::string&, bool) { reported = true; };
+        writer.write(path); // runs in a child; nothing reaps it meanwhile
+        sheet.setText(20000, 0, "Ende");
+        writer.write(path); // waits
+        EXPECT_TRUE(writer.busy());
+    }
+    EXPECT_FALSE(reported); // the writer's owner may be gone by then
+    Cells cells = readXlsx(path);
+    ASSERT_EQ(cells.count("#error"), 0u) << cells["#error"];
+    EXPECT_EQ(cells["A20001"], "s\tEnde");
 }
 
 TEST(Csv, FieldsInBothConventions) {

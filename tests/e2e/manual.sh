@@ -16,7 +16,8 @@ pdftotext -layout "$pdf" "$work/text.txt"
 for chapter in "Schnellstart mit dem simulierten Messgerät" "Die Fenster" "Kommandoarten" \
                "Platzhalter, Parameter und Ausdrücke" "Schleifen" "Das Protokoll" \
                "Geräteeinstellungen" "Ports und Zugriffsrechte" "parlotek-run und parlotek-sim" \
-               "Tastenkürzel" "Fehlersuche" "dialout" "#DATI" "Abfrage und Zahlenwerte"; do
+               "Tastenkürzel" "Fehlersuche" "dialout" "#DATI" "Abfrage und Zahlenwerte" \
+               "Tabellenkalkulation (xlsx)" "Zeitstempel und Hex-Trace" "parlotek-run --demo --xlsx"; do
     grep -qF "$chapter" "$work/text.txt" || fail "the manual lacks \"$chapter\""
 done
 pdftoppm -r 30 -png "$pdf" "$work/page"

@@ -299,6 +299,7 @@ ListView::ListView(ListModel& model)
 ListView::~ListView() {
     connections_.clear();
     g_signal_handler_disconnect(tree_, unrealizeHandler_);
+    if (gridHandler_) g_signal_handler_disconnect(tree_, gridHandler_);
     releaseDrawing();
     model_.lastVisibleRowQuery = nullptr;
     if (pendingEdit_) g_source_remove(pendingEdit_);
@@ -330,7 +331,65 @@ void ListView::releaseDrawing() {
 }
 
 void ListView::setGridLines(bool on) {
-    gtk_tree_view_set_grid_lines(treeView(), on ? GTK_TREE_VIEW_GRID_LINES_BOTH : GTK_TREE_VIEW_GRID_LINES_NONE);
+    // The toolkit draws the horizontal lines row by row, but every vertical
+    // line over the whole height of the list, dash by dash, at every expose:
+    // millions of dashes per frame in a list of 100 000 rows. The vertical
+    // lines are drawn here instead, where the list is exposed, pixel for
+    // pixel as the toolkit draws them.
+    gtk_tree_view_set_grid_lines(treeView(), on ? GTK_TREE_VIEW_GRID_LINES_HORIZONTAL : GTK_TREE_VIEW_GRID_LINES_NONE);
+    if (on && !gridHandler_)
+        gridHandler_ = g_signal_connect_after(tree_, "expose-event", G_CALLBACK(+[](GtkWidget*, GdkEventExpose* e, gpointer self) -> gboolean {
+            static_cast<ListView*>(self)->drawVerticalGridLines(e);
+            return FALSE;
+        }), this);
+    else if (!on && gridHandler_)
+        g_signal_handler_disconnect(tree_, std::exchange(gridHandler_, 0));
+}
+
+void ListView::drawVerticalGridLines(GdkEventExpose* event) {
+    if (event->window != gtk_tree_view_get_bin_window(treeView())) return;
+    const int rows = PK_ROW_STORE(store_)->rows;
+    if (rows == 0) return;
+    // The lines run from the top of the bin window to the end of the rows.
+    GtkTreePath* last = gtk_tree_path_new_from_indices(rows - 1, -1);
+    GdkRectangle area;
+    gtk_tree_view_get_background_area(treeView(), last, nullptr, &area);
+    gtk_tree_path_free(last);
+    int binX = 0, binY = 0;
+    gtk_tree_view_convert_tree_to_bin_window_coords(treeView(), 0, 0, &binX, &binY);
+    const int height = area.y + area.height - binY;
+
+    gint lineWidth = 1;
+    gchar* pattern = nullptr;
+    gtk_widget_style_get(tree_, "grid-line-width", &lineWidth, "grid-line-pattern", &pattern, nullptr);
+    double dashes[2] = {0, 0};
+    if (pattern && pattern[0]) {
+        dashes[0] = static_cast<unsigned char>(pattern[0]);
+        dashes[1] = pattern[1] ? static_cast<unsigned char>(pattern[1]) : dashes[0];
+    }
+    g_free(pattern);
+    // Only the exposed stretch, begun at a whole period of the dash pattern
+    // so the dashes fall where they would from the top.
+    const int period = std::max(1, static_cast<int>(dashes[0] + dashes[1]));
+    const int top = std::max(0, (event->area.y / period - 1) * period);
+    const int bottom = std::min(height, event->area.y + event->area.height + period);
+    if (bottom <= top) return;
+
+    cairo_t* cr = gdk_cairo_create(event->window);
+    gdk_cairo_region(cr, event->region);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, lineWidth);
+    if (dashes[0] > 0) cairo_set_dash(cr, dashes, 2, 0.5);
+    int x = 0;
+    for (GtkTreeViewColumn* column : columns_) {
+        if (!gtk_tree_view_column_get_visible(column)) continue;
+        x += gtk_tree_view_column_get_width(column);
+        cairo_move_to(cr, x - 1 + 0.5, top + 0.5);
+        cairo_line_to(cr, x - 1 + 0.5, bottom + 0.5);
+    }
+    cairo_stroke(cr);
+    cairo_destroy(cr);
 }
 
 void ListView::setAlternatingRows(bool on) { gtk_tree_view_set_rules_hint(treeView(), on); }

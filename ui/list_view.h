@@ -84,6 +84,7 @@ private:
     int visibleWidth() const;
     void holdDrawing();
     void releaseDrawing();
+    void drawVerticalGridLines(GdkEventExpose* event);
 
     ListModel& model_;
     GtkWidget* scrolled_;
@@ -104,6 +105,7 @@ private:
     GdkWindow* held_ = nullptr; // drawing held until the frame ends
     guint frameEnd_ = 0;
     gulong unrealizeHandler_ = 0;
+    gulong gridHandler_ = 0; // draws the vertical grid lines
 };
 
 } // namespace pk::ui

@@ -269,6 +269,10 @@ ListView::ListView(ListModel& model)
             gtk_tree_path_free(path);
         }
     }));
+    connections_.push_back(model.rowsReordered.connect([this] {
+        holdDrawing();
+        resetRows();
+    }));
     connections_.push_back(model.selectionChanged.connect([this] {
         holdDrawing();
         showModelSelection();
@@ -504,6 +508,9 @@ void ListView::resetRows() {
     ++s->stamp;
     gtk_tree_view_set_model(treeView(), GTK_TREE_MODEL(store_));
     syncingSelection_ = false;
+    // Taking the model away clears the columns' sort indicators.
+    for (int c = 0; c < int(columns_.size()) && c < model_.columnCount(); ++c)
+        gtk_tree_view_column_set_sort_indicator(columns_[c], model_.column(c).sort != SortIndicator::None);
     showModelSelection();
 }
 

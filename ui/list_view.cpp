@@ -5,6 +5,7 @@
 #include "ui/widgets.h"
 
 #include <algorithm>
+#include <array>
 
 // ---- PkRowStore: a GtkTreeModel that hands out row numbers ---------------
 //
@@ -571,21 +572,44 @@ void ListView::editCell(int row, int column) {
 }
 
 std::vector<int> ListView::naturalWidths() const {
-    std::vector<int> widths;
+    // Every cell is measured by its characters' advance widths (a table of
+    // the 224 printable characters, measured once per call); only the few
+    // widest by that measure are laid out by Pango, which also counts
+    // kerning. So a fit costs a sum per cell, however long the list.
+    constexpr std::size_t candidates = 8;
     PangoLayout* layout = gtk_widget_create_pango_layout(tree_, nullptr);
-    const int rows = std::min(model_.rowCount(), 5000);
-    for (int c = 0; c < model_.columnCount(); ++c) {
+    auto pixelWidth = [layout](std::string_view latin9) {
         int w = 0, h = 0;
-        pango_layout_set_text(layout, toUtf8(model_.column(c).header).c_str(), -1);
+        pango_layout_set_text(layout, toUtf8(latin9).c_str(), -1);
         pango_layout_get_pixel_size(layout, &w, &h);
-        int widest = w + 14;
+        return w;
+    };
+    std::array<int, 256> advance{};
+    for (int c = 32; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        int w = 0, h = 0;
+        pango_layout_set_text(layout, toUtf8(std::string_view(&ch, 1)).c_str(), -1);
+        pango_layout_get_size(layout, &w, &h);
+        advance[c] = w;
+    }
+    for (int c = 0; c < 32; ++c) advance[c] = advance['?'];
+
+    std::vector<int> widths;
+    const int rows = model_.rowCount();
+    for (int c = 0; c < model_.columnCount(); ++c) {
+        int widest = pixelWidth(model_.column(c).header) + 14;
+        // The rows with the widest estimates, narrowest first.
+        std::vector<std::pair<long, int>> best;
         for (int r = 0; r < rows; ++r) {
-            std::string cell = model_.cell(r, c);
+            std::string_view cell = model_.cellText(r, c);
             if (cell.empty()) continue;
-            pango_layout_set_text(layout, toUtf8(cell).c_str(), -1);
-            pango_layout_get_pixel_size(layout, &w, &h);
-            widest = std::max(widest, w + 10);
+            long estimate = 0;
+            for (unsigned char ch : cell) estimate += advance[ch];
+            if (best.size() == candidates && estimate <= best.front().first) continue;
+            if (best.size() == candidates) best.erase(best.begin());
+            best.insert(std::upper_bound(best.begin(), best.end(), std::pair{estimate, r}), {estimate, r});
         }
+        for (const auto& [estimate, r] : best) widest = std::max(widest, pixelWidth(model_.cellText(r, c)) + 10);
         if (c == 0 && iconProvider_) widest += 20;
         widths.push_back(widest);
     }

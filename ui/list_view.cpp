@@ -118,7 +118,8 @@ namespace {
 constexpr int bulkRows = 256;
 // Fitting never narrows a column's limit below this, however small the list.
 constexpr int minimumFitWidth = 100;
-// Changes made by the program are drawn at most this often (ms).
+// Changes made by the program are drawn at most this often (ms): with the
+// first change after this time has passed since the first held one.
 constexpr guint framePeriod = 40;
 
 struct ColumnData {
@@ -297,6 +298,8 @@ ListView::ListView(ListModel& model)
     };
     connections_.push_back(model.fitColumnsRequested.connect([this](std::vector<int> limits) { fitColumns(limits); }));
     gtk_widget_set_sensitive(tree_, model.enabled());
+    // Another font, other character widths.
+    connect<void, GtkWidget*, GtkStyle*>(tree_, "style-set", [this](GtkWidget*, GtkStyle*) { advancesKnown_ = false; });
     // The held window goes with the widget's realisation.
     unrealizeHandler_ = connect<void, GtkWidget*>(tree_, "unrealize", [this](GtkWidget*) { releaseDrawing(); });
 }
@@ -314,12 +317,28 @@ ListView::~ListView() {
 }
 
 void ListView::holdDrawing() {
-    if (held_ || !gtk_widget_get_realized(tree_)) return;
+    if (held_) {
+        // A frame is due: it is drawn once the change under way is complete
+        // (right after a run's step, the furthest from its next one), not by
+        // a timer that may fall due together with that step.
+        if (!frameNow_ && g_get_monotonic_time() - heldSince_ >= gint64(framePeriod) * 1000)
+            frameNow_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE, [](gpointer self) -> gboolean {
+                auto* v = static_cast<ListView*>(self);
+                v->frameNow_ = 0;
+                v->releaseDrawing();
+                return FALSE;
+            }, this, nullptr);
+        return;
+    }
+    if (!gtk_widget_get_realized(tree_)) return;
     GdkWindow* bin = gtk_tree_view_get_bin_window(treeView());
     if (!bin) return;
     held_ = GDK_WINDOW(g_object_ref(bin));
+    heldSince_ = g_get_monotonic_time();
     gdk_window_freeze_updates(held_);
-    frameEnd_ = g_timeout_add(framePeriod, [](gpointer self) -> gboolean {
+    // When no further change comes, the frame is drawn after a while all
+    // the same.
+    frameEnd_ = g_timeout_add(2 * framePeriod, [](gpointer self) -> gboolean {
         auto* v = static_cast<ListView*>(self);
         v->frameEnd_ = 0;
         v->releaseDrawing();
@@ -329,6 +348,7 @@ void ListView::holdDrawing() {
 
 void ListView::releaseDrawing() {
     if (frameEnd_) g_source_remove(std::exchange(frameEnd_, 0));
+    if (frameNow_) g_source_remove(std::exchange(frameNow_, 0));
     if (!held_) return;
     GdkWindow* window = std::exchange(held_, nullptr);
     gdk_window_thaw_updates(window);
@@ -572,8 +592,7 @@ void ListView::editCell(int row, int column) {
 }
 
 std::vector<int> ListView::naturalWidths() const {
-    // Every cell is measured by its characters' advance widths (a table of
-    // the 224 printable characters, measured once per call); only the few
+    // Every cell is measured by its characters' advance widths; only the few
     // widest by that measure are laid out by Pango, which also counts
     // kerning. So a fit costs a sum per cell, however long the list.
     constexpr std::size_t candidates = 8;
@@ -584,16 +603,7 @@ std::vector<int> ListView::naturalWidths() const {
         pango_layout_get_pixel_size(layout, &w, &h);
         return w;
     };
-    std::array<int, 256> advance{};
-    for (int c = 32; c < 256; ++c) {
-        const char ch = static_cast<char>(c);
-        int w = 0, h = 0;
-        pango_layout_set_text(layout, toUtf8(std::string_view(&ch, 1)).c_str(), -1);
-        pango_layout_get_size(layout, &w, &h);
-        advance[c] = w;
-    }
-    for (int c = 0; c < 32; ++c) advance[c] = advance['?'];
-
+    const std::array<int, 256>& advance = advances();
     std::vector<int> widths;
     const int rows = model_.rowCount();
     for (int c = 0; c < model_.columnCount(); ++c) {
@@ -617,21 +627,45 @@ std::vector<int> ListView::naturalWidths() const {
     return widths;
 }
 
+const std::array<int, 256>& ListView::advances() const {
+    if (advancesKnown_) return advances_;
+    PangoLayout* layout = gtk_widget_create_pango_layout(tree_, nullptr);
+    for (int c = 32; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        int w = 0, h = 0;
+        pango_layout_set_text(layout, toUtf8(std::string_view(&ch, 1)).c_str(), -1);
+        pango_layout_get_size(layout, &w, &h);
+        advances_[c] = w;
+    }
+    for (int c = 0; c < 32; ++c) advances_[c] = advances_['?'];
+    g_object_unref(layout);
+    advancesKnown_ = true;
+    return advances_;
+}
+
 void ListView::widenFirstColumnFor(int first, int count) {
     if (model_.columnCount() == 0) return;
-    PangoLayout* layout = gtk_widget_create_pango_layout(tree_, nullptr);
+    const std::array<int, 256>& advance = advances();
+    // The cell's padding and focus line, and the place of the icon in front
+    // (every row keeps it, so the texts line up).
+    constexpr int extra = 10 + ListIconWidth;
     int needed = model_.column(0).width;
+    PangoLayout* layout = nullptr;
     for (int r = first; r < first + count && r < model_.rowCount(); ++r) {
-        std::string cell = model_.cell(r, 0);
+        std::string_view cell = model_.cellText(r, 0);
         if (cell.empty()) continue;
+        // Most rows (a run's "Comnd:", "Return:") fit by their characters'
+        // widths with room to spare; only the others are laid out.
+        long estimate = 0;
+        for (unsigned char ch : cell) estimate += advance[ch];
+        if (estimate * 21 / 20 / PANGO_SCALE + 4 + extra <= needed) continue;
+        if (!layout) layout = gtk_widget_create_pango_layout(tree_, nullptr);
         int w = 0, h = 0;
         pango_layout_set_text(layout, toUtf8(cell).c_str(), -1);
         pango_layout_get_pixel_size(layout, &w, &h);
-        // The cell's padding and focus line, and the place of the icon in
-        // front (every row keeps it, so the texts line up).
-        needed = std::max(needed, w + 10 + ListIconWidth);
+        needed = std::max(needed, w + extra);
     }
-    g_object_unref(layout);
+    if (layout) g_object_unref(layout);
     if (needed > model_.column(0).width) model_.setColumnWidth(0, needed);
 }
 

@@ -38,6 +38,7 @@ public:
     ListModel& model() const { return model_; }
 
     void setGridLines(bool on);
+    bool gridLines() const { return gridHandler_ != 0; }
     void setAlternatingRows(bool on);
     // Column 0 shows a picture before its text: the row's icon number mapped
     // to a pixbuf (not owned). The column widens to show the whole text of

@@ -9,8 +9,8 @@
 // long run's pace over the short one's (1.00 = no cost per row; the aim is
 // within 1 %).
 //
-// 60 000 lines of 10 ms take ten minutes per run; a shorter pause shows the
-// same growth sooner (it weighs a cost per row more heavily, not less).
+// 60 000 lines of 10 ms (the shortest pause a program line can have) take
+// ten minutes per run; fewer lines show a growth sooner, if less of it.
 // The GUI setting needs a display and xdotool; without DISPLAY the program
 // runs itself again under `xvfb-run -a`.
 //
@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     const std::string shortProgram = bench.program(shortLines, pauseMs);
     const std::string longProgram = bench.program(lines, pauseMs);
     std::printf("%d and %d lines of %d ms against parlotek-sim\n", shortLines, lines, pauseMs);
+    std::fflush(stdout);
     for (bool inGui : {false, true}) {
         if (inGui && !gui) break;
         pk::bench::Pacing a, b;
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
                     shortLines, last * 1e3);
         std::printf("  %-13s long / short: %.4f (last %d lines: %.4f); CPU %.1f %% / %.1f %% of a core\n", "",
                     b.perLine / a.perLine, shortLines, last / a.perLine, a.cpuShare * 100, b.cpuShare * 100);
+        std::fflush(stdout);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "base/text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pk {
 
@@ -69,6 +70,33 @@ std::string ListModel::cell(int row, int column) const {
     return r->cells[column];
 }
 
+std::string_view ListModel::cellText(int row, int column) const {
+    const Row* r = rowAt(row);
+    if (!r || column < 0 || column >= static_cast<int>(r->cells.size())) return {};
+    return r->cells[column];
+}
+
+void ListModel::rowChanged(int row) {
+    if (batchDepth_ == 0) {
+        rowsChanged.emit(row, 1);
+        return;
+    }
+    if (changedFirst_ < 0) {
+        changedFirst_ = changedLast_ = row;
+        return;
+    }
+    changedFirst_ = std::min(changedFirst_, row);
+    changedLast_ = std::max(changedLast_, row);
+}
+
+void ListModel::flushChanged() {
+    if (changedFirst_ < 0) return;
+    int first = std::exchange(changedFirst_, -1);
+    int last = std::exchange(changedLast_, -1);
+    last = std::min(last, rowCount() - 1);
+    if (last >= first) rowsChanged.emit(first, last - first + 1);
+}
+
 std::vector<std::string> ListModel::rowCells(int row) const {
     std::vector<std::string> cells(columnCount());
     if (const Row* r = rowAt(row))
@@ -87,7 +115,7 @@ void ListModel::setCell(int row, int column, std::string_view text) {
     }
     if (r->cells[column] == text) return;
     r->cells[column] = std::string(text);
-    rowsChanged.emit(row, 1);
+    rowChanged(row);
 }
 
 int ListModel::addRow(std::string_view text) { return insertRow(rowCount(), text); }
@@ -100,6 +128,7 @@ int ListModel::insertRow(int index, std::string_view text) {
 int ListModel::insertRowCells(int index, std::vector<std::string> cells) {
     if (static_cast<int>(cells.size()) > columnCount()) cells.resize(columnCount());
     if (index < 0 || index > rowCount()) index = rowCount();
+    flushChanged();
     Row r;
     r.cells = std::move(cells);
     rows_.insert(rows_.begin() + index, std::move(r));
@@ -110,6 +139,7 @@ int ListModel::insertRowCells(int index, std::vector<std::string> cells) {
 
 void ListModel::appendRows(std::vector<std::vector<std::string>> rows) {
     if (rows.empty()) return;
+    flushChanged();
     int first = rowCount();
     // Room for all at once, but growing by at least half: a table that grows
     // a row at a time must not move every row it has on every append.
@@ -129,6 +159,7 @@ void ListModel::removeRow(int row) { removeRows(row, 1); }
 void ListModel::removeRows(int first, int count) {
     if (first < 0 || count <= 0 || first >= rowCount()) return;
     count = std::min(count, rowCount() - first);
+    flushChanged();
     int lost = 0;
     for (int i = first; i < first + count; ++i) lost += rows_[i].selected ? 1 : 0;
     const bool selectionLost = lost > 0;
@@ -142,12 +173,32 @@ void ListModel::removeRows(int first, int count) {
 
 void ListModel::clear() {
     if (rows_.empty()) return;
+    changedFirst_ = changedLast_ = -1;
     int n = rowCount();
     rows_.clear();
     cursor_ = -1;
     selectedCount_ = 0;
     rowsRemoved.emit(0, n);
     selectionChanged.emit();
+}
+
+void ListModel::reorderRows(const std::vector<int>& order) {
+    const int n = rowCount();
+    if (static_cast<int>(order.size()) != n) return;
+    std::vector<int> place(n, -1); // old index -> new index
+    for (int i = 0; i < n; ++i) {
+        int from = order[i];
+        if (from < 0 || from >= n || place[from] >= 0) return;
+        place[from] = i;
+    }
+    flushChanged();
+    std::vector<Row> moved;
+    moved.reserve(n);
+    for (int from : order) moved.push_back(std::move(rows_[from]));
+    rows_.swap(moved);
+    if (cursor_ >= 0) cursor_ = place[cursor_];
+    rowsReordered.emit();
+    if (selectedCount_ > 0) selectionChanged.emit();
 }
 
 int ListModel::rowData(int row) const {
@@ -168,7 +219,7 @@ void ListModel::setRowIcon(int row, int icon) {
     Row* r = rowAt(row);
     if (!r || r->icon == icon) return;
     r->icon = icon;
-    rowsChanged.emit(row, 1);
+    rowChanged(row);
 }
 
 void ListModel::setRowForeground(int row, Colour colour) {
@@ -180,7 +231,7 @@ void ListModel::setRowForeground(int row, Colour colour) {
         changed |= s.foreground != DefaultColour;
         s.foreground = DefaultColour;
     }
-    if (changed) rowsChanged.emit(row, 1);
+    if (changed) rowChanged(row);
 }
 
 void ListModel::setRowBackground(int row, Colour colour) {
@@ -192,7 +243,7 @@ void ListModel::setRowBackground(int row, Colour colour) {
         changed |= s.background != DefaultColour;
         s.background = DefaultColour;
     }
-    if (changed) rowsChanged.emit(row, 1);
+    if (changed) rowChanged(row);
 }
 
 void ListModel::setCellBackground(int row, int column, Colour colour) {
@@ -201,7 +252,7 @@ void ListModel::setCellBackground(int row, int column, Colour colour) {
     if (static_cast<int>(r->cellStyles.size()) <= column) r->cellStyles.resize(column + 1);
     if (r->cellStyles[column].background == colour) return;
     r->cellStyles[column].background = colour;
-    rowsChanged.emit(row, 1);
+    rowChanged(row);
 }
 
 CellStyle ListModel::cellStyle(int row, int column) const {

@@ -72,6 +72,8 @@ public:
     int rowCount() const { return static_cast<int>(rows_.size()); }
     bool empty() const { return rows_.empty(); }
     std::string cell(int row, int column) const;
+    // The same without a copy; valid until the row changes.
+    std::string_view cellText(int row, int column) const;
     std::vector<std::string> rowCells(int row) const;
     // The columns of a row joined by line feeds.
     std::string rowText(int row) const;
@@ -86,6 +88,12 @@ public:
     void removeRow(int row);
     void removeRows(int first, int count);
     void clear();
+    // Puts the rows into a new order: order[i] is the index of the row that
+    // goes to place i, each row once. Every row keeps its cells, data, icon,
+    // colours and selection; the current row stays current. One
+    // rowsReordered (and selectionChanged when rows are selected). An order
+    // that is not such a permutation changes nothing.
+    void reorderRows(const std::vector<int>& order);
 
     // A hidden integer per row (the unsorted position of a template, the
     // saved kind of a program line).
@@ -137,11 +145,30 @@ public:
     // narrowed to it afterwards.
     void fitColumns(std::vector<int> limits = {}) { fitColumnsRequested.emit(limits); }
 
+    // ---- changing many rows ----
+    // While a Batch lives, the cells and colours changed are told in one
+    // rowsChanged for the stretch of rows they lie in, when the (outermost)
+    // batch ends, not row by row. Rows inserted or removed meanwhile are
+    // told at once, after the changes gathered until then.
+    class Batch {
+    public:
+        explicit Batch(ListModel& model) : model_(model) { ++model_.batchDepth_; }
+        ~Batch() {
+            if (--model_.batchDepth_ == 0) model_.flushChanged();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        ListModel& model_;
+    };
+
     // ---- notifications ----
     Signal<> columnsChanged;       // headers, widths, count
     Signal<int, int> rowsInserted; // first, count
     Signal<int, int> rowsRemoved;  // first, count
     Signal<int, int> rowsChanged;  // first, count: text or colours
+    Signal<> rowsReordered;        // the same rows in another order
     Signal<> selectionChanged;     // selection or current row changed by the program
     Signal<> enabledChanged;
     Signal<int> scrollRequested;
@@ -167,6 +194,11 @@ private:
     std::vector<Row> rows_;
     // Clears every row's selection flag, touching only selected rows when it can.
     void unselectAll();
+    // A row's text or colours changed: told now, or gathered in a batch.
+    void rowChanged(int row);
+    void flushChanged();
+    int batchDepth_ = 0;
+    int changedFirst_ = -1, changedLast_ = -1; // gathered by a batch
 
     Selection selectionMode_;
     int cursor_ = -1;

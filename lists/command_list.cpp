@@ -32,25 +32,7 @@ void CommandList::setFileName(std::string name) {
     fileNameChanged.emit();
 }
 
-void CommandList::reorder(const std::vector<int>& order) {
-    struct Saved {
-        std::vector<std::string> cells;
-        int position;
-        bool selected;
-    };
-    std::vector<Saved> saved;
-    saved.reserve(order.size());
-    for (int row : order) saved.push_back({rowCells(row), rowData(row), isSelected(row)});
-    clear();
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(saved.size());
-    for (Saved& s : saved) rows.push_back(std::move(s.cells));
-    appendRows(std::move(rows));
-    for (int i = 0; i < static_cast<int>(saved.size()); ++i) {
-        setRowData(i, saved[i].position);
-        if (saved[i].selected) setSelected(i, true);
-    }
-}
+void CommandList::reorder(const std::vector<int>& order) { reorderRows(order); }
 
 void CommandList::sortBy(int column) {
     if (column != ColCommand && column != ColDescription) return;
@@ -76,7 +58,10 @@ void CommandList::sortBy(int column) {
         char state[8];
         std::snprintf(state, sizeof state, "%3d", isSelected(i) ? 1 : 0);
         key += state;
-        for (const std::string& c : rowCells(i)) key += c + "\n";
+        for (int c = 0; c < columnCount(); ++c) {
+            key += cellText(i, c);
+            key += '\n';
+        }
         key += std::to_string(rowData(i));
         keys.emplace_back(std::move(key), i);
     }

@@ -102,16 +102,21 @@ bool loadList(App& app, ListId list, bool askForFile, const std::string& givenPa
     }
 
     if (answer == Answer::Replace) model.clear();
+    // The file's text goes once it is parsed: a long list is not held twice.
+    std::vector<std::vector<std::string>> commandRows;
+    ProgramFileContent content;
+    if (kind.commands) commandRows = parseCommandListText(data);
+    else content = parseProgramText(data);
+    std::string().swap(data);
     if (kind.commands) {
         CommandList& commands = app.commandList;
         // Appended rows follow the old ones in their unsorted order.
         if (commands.sorted()) commands.restoreUnsortedOrder();
-        commands.appendRows(parseCommandListText(data));
+        commands.appendRows(std::move(commandRows));
         commands.setFileName(fileNameOf(path));
         clearSearchField(commands);
     } else {
         Program& program = app.program;
-        ProgramFileContent content = parseProgramText(data);
         int first = program.rowCount();
         program.appendRows(std::move(content.rows));
         for (std::size_t i = 0; i < content.savedKinds.size(); ++i)

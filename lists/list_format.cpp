@@ -4,8 +4,11 @@
 
 namespace pk {
 
-std::vector<std::string> splitFileLines(std::string_view data) {
-    std::vector<std::string> lines;
+namespace {
+
+// Calls `line` with each line of a file's text (LF, CR LF, CR or NUL end a
+// line), without copying them.
+template <typename F> void forEachFileLine(std::string_view data, F&& line) {
     std::size_t start = 0;
     std::size_t i = 0;
     while (i < data.size()) {
@@ -14,11 +17,18 @@ std::vector<std::string> splitFileLines(std::string_view data) {
             ++i;
             continue;
         }
-        lines.emplace_back(data.substr(start, i - start));
+        line(data.substr(start, i - start));
         if (c == '\r' && i + 1 < data.size() && data[i + 1] == '\n') ++i;
         start = ++i;
     }
-    if (start < data.size()) lines.emplace_back(data.substr(start));
+    if (start < data.size()) line(data.substr(start));
+}
+
+} // namespace
+
+std::vector<std::string> splitFileLines(std::string_view data) {
+    std::vector<std::string> lines;
+    forEachFileLine(data, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 
@@ -49,7 +59,7 @@ void appendLine(std::string& out, const std::vector<std::string>& cells) {
 
 std::vector<std::vector<std::string>> parseCommandListText(std::string_view data) {
     std::vector<std::vector<std::string>> rows;
-    for (const std::string& line : splitFileLines(data)) rows.push_back(fields(line, 4));
+    forEachFileLine(data, [&rows](std::string_view line) { rows.push_back(fields(line, 4)); });
     return rows;
 }
 
@@ -61,11 +71,11 @@ std::string commandListText(const CommandList& list) {
 
 ProgramFileContent parseProgramText(std::string_view data) {
     ProgramFileContent content;
-    for (const std::string& line : splitFileLines(data)) {
+    forEachFileLine(data, [&content](std::string_view line) {
         std::size_t tab = line.find('\t');
-        if (parseInt(std::string_view(line).substr(0, tab)) == 254) {
-            content.info = tab == std::string::npos ? std::string() : line.substr(tab + 1);
-            continue;
+        if (parseInt(line.substr(0, tab)) == 254) {
+            content.info = tab == std::string_view::npos ? std::string() : std::string(line.substr(tab + 1));
+            return;
         }
         std::string_view text = line;
         int savedKind = 0;
@@ -76,7 +86,7 @@ ProgramFileContent parseProgramText(std::string_view data) {
         }
         content.rows.push_back(fields(text, 5));
         content.savedKinds.push_back(savedKind);
-    }
+    });
     return content;
 }
 

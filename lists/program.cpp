@@ -18,6 +18,7 @@ int Program::kind(int line) const { return parseKind(cell(line, ColKind)); }
 
 void Program::recolour(int line) {
     if (line < 0) {
+        Batch batch(*this);
         for (int i = 0; i < rowCount(); ++i) setRowForeground(i, kindColour(kind(i)));
         return;
     }

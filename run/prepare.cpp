@@ -259,6 +259,9 @@ bool prepareLines(const PrepareContext& context, bool loopPass, int line) {
     context.abortRequested = false;
     bool result = true;
 
+    // The send strings and colours of the whole program are told to the
+    // views once, not line by line.
+    ListModel::Batch batch(context.program);
     Preparation preparation(context, loopPass, true);
     const int lineCount = context.program.rowCount();
     // One index past the last line reads as an empty line; it only serves

@@ -5,6 +5,7 @@
 #include "ui/widgets.h"
 
 #include <algorithm>
+#include <array>
 
 // ---- PkRowStore: a GtkTreeModel that hands out row numbers ---------------
 //
@@ -117,7 +118,8 @@ namespace {
 constexpr int bulkRows = 256;
 // Fitting never narrows a column's limit below this, however small the list.
 constexpr int minimumFitWidth = 100;
-// Changes made by the program are drawn at most this often (ms).
+// Changes made by the program are drawn at most this often (ms): with the
+// first change after this time has passed since the first held one.
 constexpr guint framePeriod = 40;
 
 struct ColumnData {
@@ -269,6 +271,10 @@ ListView::ListView(ListModel& model)
             gtk_tree_path_free(path);
         }
     }));
+    connections_.push_back(model.rowsReordered.connect([this] {
+        holdDrawing();
+        resetRows();
+    }));
     connections_.push_back(model.selectionChanged.connect([this] {
         holdDrawing();
         showModelSelection();
@@ -292,6 +298,8 @@ ListView::ListView(ListModel& model)
     };
     connections_.push_back(model.fitColumnsRequested.connect([this](std::vector<int> limits) { fitColumns(limits); }));
     gtk_widget_set_sensitive(tree_, model.enabled());
+    // Another font, other character widths.
+    connect<void, GtkWidget*, GtkStyle*>(tree_, "style-set", [this](GtkWidget*, GtkStyle*) { advancesKnown_ = false; });
     // The held window goes with the widget's realisation.
     unrealizeHandler_ = connect<void, GtkWidget*>(tree_, "unrealize", [this](GtkWidget*) { releaseDrawing(); });
 }
@@ -299,6 +307,7 @@ ListView::ListView(ListModel& model)
 ListView::~ListView() {
     connections_.clear();
     g_signal_handler_disconnect(tree_, unrealizeHandler_);
+    if (gridHandler_) g_signal_handler_disconnect(tree_, gridHandler_);
     releaseDrawing();
     model_.lastVisibleRowQuery = nullptr;
     if (pendingEdit_) g_source_remove(pendingEdit_);
@@ -308,12 +317,28 @@ ListView::~ListView() {
 }
 
 void ListView::holdDrawing() {
-    if (held_ || !gtk_widget_get_realized(tree_)) return;
+    if (held_) {
+        // A frame is due: it is drawn once the change under way is complete
+        // (right after a run's step, the furthest from its next one), not by
+        // a timer that may fall due together with that step.
+        if (!frameNow_ && g_get_monotonic_time() - heldSince_ >= gint64(framePeriod) * 1000)
+            frameNow_ = g_idle_add_full(G_PRIORITY_HIGH_IDLE, [](gpointer self) -> gboolean {
+                auto* v = static_cast<ListView*>(self);
+                v->frameNow_ = 0;
+                v->releaseDrawing();
+                return FALSE;
+            }, this, nullptr);
+        return;
+    }
+    if (!gtk_widget_get_realized(tree_)) return;
     GdkWindow* bin = gtk_tree_view_get_bin_window(treeView());
     if (!bin) return;
     held_ = GDK_WINDOW(g_object_ref(bin));
+    heldSince_ = g_get_monotonic_time();
     gdk_window_freeze_updates(held_);
-    frameEnd_ = g_timeout_add(framePeriod, [](gpointer self) -> gboolean {
+    // When no further change comes, the frame is drawn after a while all
+    // the same.
+    frameEnd_ = g_timeout_add(2 * framePeriod, [](gpointer self) -> gboolean {
         auto* v = static_cast<ListView*>(self);
         v->frameEnd_ = 0;
         v->releaseDrawing();
@@ -323,6 +348,7 @@ void ListView::holdDrawing() {
 
 void ListView::releaseDrawing() {
     if (frameEnd_) g_source_remove(std::exchange(frameEnd_, 0));
+    if (frameNow_) g_source_remove(std::exchange(frameNow_, 0));
     if (!held_) return;
     GdkWindow* window = std::exchange(held_, nullptr);
     gdk_window_thaw_updates(window);
@@ -330,7 +356,65 @@ void ListView::releaseDrawing() {
 }
 
 void ListView::setGridLines(bool on) {
-    gtk_tree_view_set_grid_lines(treeView(), on ? GTK_TREE_VIEW_GRID_LINES_BOTH : GTK_TREE_VIEW_GRID_LINES_NONE);
+    // The toolkit draws the horizontal lines row by row, but every vertical
+    // line over the whole height of the list, dash by dash, at every expose:
+    // millions of dashes per frame in a list of 100 000 rows. The vertical
+    // lines are drawn here instead, where the list is exposed, pixel for
+    // pixel as the toolkit draws them.
+    gtk_tree_view_set_grid_lines(treeView(), on ? GTK_TREE_VIEW_GRID_LINES_HORIZONTAL : GTK_TREE_VIEW_GRID_LINES_NONE);
+    if (on && !gridHandler_)
+        gridHandler_ = g_signal_connect_after(tree_, "expose-event", G_CALLBACK(+[](GtkWidget*, GdkEventExpose* e, gpointer self) -> gboolean {
+            static_cast<ListView*>(self)->drawVerticalGridLines(e);
+            return FALSE;
+        }), this);
+    else if (!on && gridHandler_)
+        g_signal_handler_disconnect(tree_, std::exchange(gridHandler_, 0));
+}
+
+void ListView::drawVerticalGridLines(GdkEventExpose* event) {
+    if (event->window != gtk_tree_view_get_bin_window(treeView())) return;
+    const int rows = PK_ROW_STORE(store_)->rows;
+    if (rows == 0) return;
+    // The lines run from the top of the bin window to the end of the rows.
+    GtkTreePath* last = gtk_tree_path_new_from_indices(rows - 1, -1);
+    GdkRectangle area;
+    gtk_tree_view_get_background_area(treeView(), last, nullptr, &area);
+    gtk_tree_path_free(last);
+    int binX = 0, binY = 0;
+    gtk_tree_view_convert_tree_to_bin_window_coords(treeView(), 0, 0, &binX, &binY);
+    const int height = area.y + area.height - binY;
+
+    gint lineWidth = 1;
+    gchar* pattern = nullptr;
+    gtk_widget_style_get(tree_, "grid-line-width", &lineWidth, "grid-line-pattern", &pattern, nullptr);
+    double dashes[2] = {0, 0};
+    if (pattern && pattern[0]) {
+        dashes[0] = static_cast<unsigned char>(pattern[0]);
+        dashes[1] = pattern[1] ? static_cast<unsigned char>(pattern[1]) : dashes[0];
+    }
+    g_free(pattern);
+    // Only the exposed stretch, begun at a whole period of the dash pattern
+    // so the dashes fall where they would from the top.
+    const int period = std::max(1, static_cast<int>(dashes[0] + dashes[1]));
+    const int top = std::max(0, (event->area.y / period - 1) * period);
+    const int bottom = std::min(height, event->area.y + event->area.height + period);
+    if (bottom <= top) return;
+
+    cairo_t* cr = gdk_cairo_create(event->window);
+    gdk_cairo_region(cr, event->region);
+    cairo_clip(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_set_line_width(cr, lineWidth);
+    if (dashes[0] > 0) cairo_set_dash(cr, dashes, 2, 0.5);
+    int x = 0;
+    for (GtkTreeViewColumn* column : columns_) {
+        if (!gtk_tree_view_column_get_visible(column)) continue;
+        x += gtk_tree_view_column_get_width(column);
+        cairo_move_to(cr, x - 1 + 0.5, top + 0.5);
+        cairo_line_to(cr, x - 1 + 0.5, bottom + 0.5);
+    }
+    cairo_stroke(cr);
+    cairo_destroy(cr);
 }
 
 void ListView::setAlternatingRows(bool on) { gtk_tree_view_set_rules_hint(treeView(), on); }
@@ -445,6 +529,9 @@ void ListView::resetRows() {
     ++s->stamp;
     gtk_tree_view_set_model(treeView(), GTK_TREE_MODEL(store_));
     syncingSelection_ = false;
+    // Taking the model away clears the columns' sort indicators.
+    for (int c = 0; c < int(columns_.size()) && c < model_.columnCount(); ++c)
+        gtk_tree_view_column_set_sort_indicator(columns_[c], model_.column(c).sort != SortIndicator::None);
     showModelSelection();
 }
 
@@ -505,21 +592,34 @@ void ListView::editCell(int row, int column) {
 }
 
 std::vector<int> ListView::naturalWidths() const {
-    std::vector<int> widths;
+    // Every cell is measured by its characters' advance widths; only the few
+    // widest by that measure are laid out by Pango, which also counts
+    // kerning. So a fit costs a sum per cell, however long the list.
+    constexpr std::size_t candidates = 8;
     PangoLayout* layout = gtk_widget_create_pango_layout(tree_, nullptr);
-    const int rows = std::min(model_.rowCount(), 5000);
-    for (int c = 0; c < model_.columnCount(); ++c) {
+    auto pixelWidth = [layout](std::string_view latin9) {
         int w = 0, h = 0;
-        pango_layout_set_text(layout, toUtf8(model_.column(c).header).c_str(), -1);
+        pango_layout_set_text(layout, toUtf8(latin9).c_str(), -1);
         pango_layout_get_pixel_size(layout, &w, &h);
-        int widest = w + 14;
+        return w;
+    };
+    const std::array<int, 256>& advance = advances();
+    std::vector<int> widths;
+    const int rows = model_.rowCount();
+    for (int c = 0; c < model_.columnCount(); ++c) {
+        int widest = pixelWidth(model_.column(c).header) + 14;
+        // The rows with the widest estimates, narrowest first.
+        std::vector<std::pair<long, int>> best;
         for (int r = 0; r < rows; ++r) {
-            std::string cell = model_.cell(r, c);
+            std::string_view cell = model_.cellText(r, c);
             if (cell.empty()) continue;
-            pango_layout_set_text(layout, toUtf8(cell).c_str(), -1);
-            pango_layout_get_pixel_size(layout, &w, &h);
-            widest = std::max(widest, w + 10);
+            long estimate = 0;
+            for (unsigned char ch : cell) estimate += advance[ch];
+            if (best.size() == candidates && estimate <= best.front().first) continue;
+            if (best.size() == candidates) best.erase(best.begin());
+            best.insert(std::upper_bound(best.begin(), best.end(), std::pair{estimate, r}), {estimate, r});
         }
+        for (const auto& [estimate, r] : best) widest = std::max(widest, pixelWidth(model_.cellText(r, c)) + 10);
         if (c == 0 && iconProvider_) widest += 20;
         widths.push_back(widest);
     }
@@ -527,21 +627,45 @@ std::vector<int> ListView::naturalWidths() const {
     return widths;
 }
 
+const std::array<int, 256>& ListView::advances() const {
+    if (advancesKnown_) return advances_;
+    PangoLayout* layout = gtk_widget_create_pango_layout(tree_, nullptr);
+    for (int c = 32; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        int w = 0, h = 0;
+        pango_layout_set_text(layout, toUtf8(std::string_view(&ch, 1)).c_str(), -1);
+        pango_layout_get_size(layout, &w, &h);
+        advances_[c] = w;
+    }
+    for (int c = 0; c < 32; ++c) advances_[c] = advances_['?'];
+    g_object_unref(layout);
+    advancesKnown_ = true;
+    return advances_;
+}
+
 void ListView::widenFirstColumnFor(int first, int count) {
     if (model_.columnCount() == 0) return;
-    PangoLayout* layout = gtk_widget_create_pango_layout(tree_, nullptr);
+    const std::array<int, 256>& advance = advances();
+    // The cell's padding and focus line, and the place of the icon in front
+    // (every row keeps it, so the texts line up).
+    constexpr int extra = 10 + ListIconWidth;
     int needed = model_.column(0).width;
+    PangoLayout* layout = nullptr;
     for (int r = first; r < first + count && r < model_.rowCount(); ++r) {
-        std::string cell = model_.cell(r, 0);
+        std::string_view cell = model_.cellText(r, 0);
         if (cell.empty()) continue;
+        // Most rows (a run's "Comnd:", "Return:") fit by their characters'
+        // widths with room to spare; only the others are laid out.
+        long estimate = 0;
+        for (unsigned char ch : cell) estimate += advance[ch];
+        if (estimate * 21 / 20 / PANGO_SCALE + 4 + extra <= needed) continue;
+        if (!layout) layout = gtk_widget_create_pango_layout(tree_, nullptr);
         int w = 0, h = 0;
         pango_layout_set_text(layout, toUtf8(cell).c_str(), -1);
         pango_layout_get_pixel_size(layout, &w, &h);
-        // The cell's padding and focus line, and the place of the icon in
-        // front (every row keeps it, so the texts line up).
-        needed = std::max(needed, w + 10 + ListIconWidth);
+        needed = std::max(needed, w + extra);
     }
-    g_object_unref(layout);
+    if (layout) g_object_unref(layout);
     if (needed > model_.column(0).width) model_.setColumnWidth(0, needed);
 }
 

@@ -9,13 +9,16 @@
 //
 // Changes the program makes draw at the display's pace: the first change
 // holds the window's drawing for one frame, and everything changed meanwhile
-// (rows added, a mark moved, the list scrolled) is drawn once at its end.
+// (rows added, a mark moved, the list scrolled) is drawn once at its end,
+// right after the change that completes the frame (in a run, right after a
+// step, so the drawing keeps out of the way of the next).
 #pragma once
 
 #include "base/list_model.h"
 
 #include <gtk/gtk.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,6 +38,7 @@ public:
     ListModel& model() const { return model_; }
 
     void setGridLines(bool on);
+    bool gridLines() const { return gridHandler_ != 0; }
     void setAlternatingRows(bool on);
     // Column 0 shows a picture before its text: the row's icon number mapped
     // to a pixbuf (not owned). The column widens to show the whole text of
@@ -84,6 +88,10 @@ private:
     int visibleWidth() const;
     void holdDrawing();
     void releaseDrawing();
+    void drawVerticalGridLines(GdkEventExpose* event);
+    // The advance widths (Pango units) of the 256 characters in the list's
+    // font, measured once per font.
+    const std::array<int, 256>& advances() const;
 
     ListModel& model_;
     GtkWidget* scrolled_;
@@ -102,8 +110,13 @@ private:
     std::vector<std::string> dropTargets_;
     std::string sourceTarget_;
     GdkWindow* held_ = nullptr; // drawing held until the frame ends
-    guint frameEnd_ = 0;
+    gint64 heldSince_ = 0;      // monotonic, microseconds
+    guint frameEnd_ = 0;        // the frame's end when no change comes
+    guint frameNow_ = 0;        // the frame's end after the change under way
     gulong unrealizeHandler_ = 0;
+    gulong gridHandler_ = 0; // draws the vertical grid lines
+    mutable std::array<int, 256> advances_{};
+    mutable bool advancesKnown_ = false;
 };
 
 } // namespace pk::ui

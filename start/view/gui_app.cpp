@@ -103,7 +103,7 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
     // 4: screens, default window icon
     readDesktops();
     if (GdkPixbuf* icon = picture("app_icon")) gtk_window_set_default_icon(icon);
-    // 5: main window, then the hidden windows of the shell
+    // 5: main window (the hidden windows follow port discovery)
     registerWindows();
     installRoutes(app);
     accessDenied_ = app.portAccessDenied.connect([this](const std::string& path) {
@@ -114,7 +114,6 @@ void GuiApp::start(std::vector<std::string> arguments, const std::string& progra
     });
     ui.toggleWindow(WindowId::MainWindow);
     checkTerminal(app);
-    ui.build(WindowId::PortAccessWindow);
     // 6: the serial ports of the machine, those the user may open (the
     // demonstration brings its own port: finding none is no news then);
     // their terminal windows run while the main window already answers, and
@@ -129,6 +128,9 @@ bool GuiApp::demoWanted() const {
 
 void GuiApp::portsDiscovered() {
     discovery_.reset();
+    // The hidden port access window is built once the main window is on the
+    // screen (discovery builds it earlier when it shows it).
+    ui.build(WindowId::PortAccessWindow);
     // 7: settings window and program info editor, both hidden
     ui.build(WindowId::SettingsWindow);
     refreshPortLabels(app, true);

@@ -95,6 +95,20 @@ TEST(ListModelSelection, CountRowsAndCurrentAgreeWithTheFlags) {
              m.setSelectionFromView({2, 2, 7, 99}, 5);
          },
          {2, 7}, 2},
+        {"reordering keeps the selection with its rows", S::Multiple,
+         [](ListModel& m) {
+             m.setSelected(1, true);
+             m.setSelected(3, true);
+             m.reorderRows({9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
+         },
+         {6, 8}, 6},
+        {"an order that is no permutation changes nothing", S::Single,
+         [](ListModel& m) {
+             m.setCurrent(2);
+             m.reorderRows({0, 1, 2, 3, 4, 5, 6, 7, 8, 8});
+             m.reorderRows({1, 0});
+         },
+         {2}, 2},
         {"clear empties the selection", S::Single,
          [](ListModel& m) {
              m.setCurrent(3);
@@ -127,6 +141,57 @@ TEST(ListModelSelection, SetCurrentTellsTheViewsOnce) {
     m.setCurrent(1);
     m.setCurrent(2);
     EXPECT_EQ(notices, 2);
+}
+
+// Changes made in a batch reach the views as one notice for the stretch of
+// rows they touched, after the outermost batch; rows inserted meanwhile are
+// told in their place, after the changes gathered before them.
+TEST(ListModelNotices, ABatchTellsItsChangesOnceInOrderWithInsertions) {
+    ListModel m;
+    fill(m, 10);
+    std::vector<std::string> notices;
+    Connection changed = m.rowsChanged.connect(
+        [&](int first, int count) { notices.push_back("changed " + std::to_string(first) + "+" + std::to_string(count)); });
+    Connection inserted = m.rowsInserted.connect(
+        [&](int first, int count) { notices.push_back("inserted " + std::to_string(first) + "+" + std::to_string(count)); });
+    {
+        ListModel::Batch outer(m);
+        m.setCell(5, 0, "five");
+        {
+            ListModel::Batch inner(m);
+            m.setRowForeground(2, rgb(255, 0, 0));
+            m.setCell(3, 0, "three");
+        }
+        EXPECT_TRUE(notices.empty()) << "told before the outermost batch ended";
+        m.addRow("new");
+        m.setCellBackground(8, 0, rgb(0, 0, 255));
+    }
+    m.setCell(0, 0, "zero");
+    EXPECT_EQ(notices, (std::vector<std::string>{"changed 2+4", "inserted 10+1", "changed 8+1", "changed 0+1"}));
+    EXPECT_EQ(m.cell(5, 0), "five");
+    EXPECT_EQ(m.cellStyle(2, 0).foreground, rgb(255, 0, 0));
+}
+
+TEST(ListModelNotices, ReorderingMovesWholeRowsWithOneNotice) {
+    ListModel m;
+    m.setColumns({ColumnInfo{"A"}, ColumnInfo{"B"}});
+    for (const char* row : {"a\n1", "b\n2", "c\n3"}) m.addRow(row);
+    m.setRowData(0, 10);
+    m.setRowIcon(1, 4);
+    m.setCellBackground(2, 1, rgb(1, 2, 3));
+    int reordered = 0, other = 0;
+    Connection c1 = m.rowsReordered.connect([&] { ++reordered; });
+    Connection c2 = m.rowsRemoved.connect([&](int, int) { ++other; });
+    Connection c3 = m.rowsInserted.connect([&](int, int) { ++other; });
+    m.reorderRows({2, 0, 1});
+    EXPECT_EQ(reordered, 1);
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(m.rowText(0), "c\n3");
+    EXPECT_EQ(m.rowText(1), "a\n1");
+    EXPECT_EQ(m.rowText(2), "b\n2");
+    EXPECT_EQ(m.rowData(1), 10);
+    EXPECT_EQ(m.rowIcon(2), 4);
+    EXPECT_EQ(m.cellStyle(0, 1).background, rgb(1, 2, 3));
 }
 
 } // namespace

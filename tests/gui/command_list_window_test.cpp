@@ -144,6 +144,41 @@ TEST_F(CommandListGui, HeaderClicksSortAndRestoreBringsBackTheOrder) {
     EXPECT_FALSE(gtk_tree_view_column_get_clickable(gtk_tree_view_get_column(GTK_TREE_VIEW(tree()), 2)));
 }
 
+// A list too long to be told to the view row by row sorts and comes back
+// the same way: the indicator stays on the header, and the selected row
+// stays selected where it went.
+TEST_F(CommandListGui, ALongListSortsWithItsIndicatorAndSelection) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 300; ++i) rows.push_back({"0", "CMD" + std::to_string(1000 + (i * 37) % 300), "100", ""});
+    list().appendRows(rows);
+    const std::vector<std::string> unsorted = commands();
+    list().setCurrent(0);
+    pump();
+    GtkTreeViewColumn* column = gtk_tree_view_get_column(GTK_TREE_VIEW(tree()), CommandList::ColCommand);
+    auto viewCursor = [&] {
+        GtkTreePath* path = nullptr;
+        gtk_tree_view_get_cursor(GTK_TREE_VIEW(tree()), &path, nullptr);
+        int row = path ? gtk_tree_path_get_indices(path)[0] : -1;
+        if (path) gtk_tree_path_free(path);
+        return row;
+    };
+
+    EXPECT_TRUE(clickWidget(column->button));
+    pump();
+    EXPECT_TRUE(gtk_tree_view_column_get_sort_indicator(column));
+    EXPECT_EQ(list().cell(0, CommandList::ColCommand), "CMD1299");
+    ASSERT_GE(list().current(), 0);
+    EXPECT_EQ(list().cell(list().current(), CommandList::ColCommand), "CMD1000");
+    EXPECT_EQ(viewCursor(), list().current());
+
+    EXPECT_TRUE(clickWidget(window->toolButton(CmdToolRestore)));
+    pump();
+    EXPECT_EQ(commands(), unsorted);
+    EXPECT_FALSE(gtk_tree_view_column_get_sort_indicator(column));
+    EXPECT_EQ(list().current(), 0);
+    EXPECT_EQ(viewCursor(), 0);
+}
+
 TEST_F(CommandListGui, SavingASortedListWritesAndShowsTheUnsortedOrder) {
     for (const char* c : {"B", "D", "A", "C"}) list().addRow(std::string("0\n") + c + "\n100\nx");
     EXPECT_TRUE(clickWidget(gtk_tree_view_get_column(GTK_TREE_VIEW(tree()), CommandList::ColDescription)->button));

@@ -99,7 +99,7 @@ TEST_F(PortAccessGui, BuiltHiddenShownByTheSettingsIcon) {
         EXPECT_EQ(gtk_tree_view_column_get_fixed_width(column), widths[c]);
     }
     EXPECT_EQ(gtk_tree_selection_get_mode(gtk_tree_view_get_selection(tree)), GTK_SELECTION_MULTIPLE);
-    EXPECT_EQ(gtk_tree_view_get_grid_lines(tree), GTK_TREE_VIEW_GRID_LINES_BOTH);
+    EXPECT_TRUE(access().list().gridLines());
 
     struct Button {
         std::string text, tooltip;

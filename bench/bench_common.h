@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace pk::bench {
@@ -41,6 +45,38 @@ inline std::vector<double> arrivals(const std::string& log, std::streamoff& offs
     in.seekg(0, std::ios::end);
     offset = in.tellg();
     return times;
+}
+
+// Starts argv (argv[0] a path, or a name looked up on PATH). Its standard
+// output goes to outputFile ("" leaves it where it is), its standard error
+// too when withErrors. -1 when it could not be started.
+inline pid_t spawnProcess(const std::vector<std::string>& argv, const std::string& outputFile = "/dev/null",
+                          bool withErrors = false) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!outputFile.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        if (withErrors)
+            posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, outputFile.c_str(),
+                                             O_WRONLY | O_CREAT | O_APPEND, 0644);
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits for the end of pid and returns the processor time it used, in
+// seconds (user and system).
+inline double waitCpu(pid_t pid) {
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // For a benchmark that needs a display and has none: runs the same program

@@ -17,8 +17,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -35,6 +33,8 @@ extern char** environ;
 namespace {
 
 using pk::bench::median;
+using pk::bench::spawnProcess;
+using pk::bench::waitCpu;
 
 constexpr int lines = 200;
 constexpr int pauseMs = 10;
@@ -43,27 +43,6 @@ struct Sample {
     double ratio; // span scaled to 200 lines / 2 s
     double cpu;   // seconds
 };
-
-pid_t spawn(const std::vector<std::string>& argv, const std::string& stdoutFile = "") {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!stdoutFile.empty())
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-double waitCpu(pid_t pid) {
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 double ratioOf(const std::vector<double>& t) {
     if (t.size() != lines) {
@@ -120,7 +99,7 @@ int main(int argc, char** argv) {
     std::streamoff offset = 0;
     std::vector<double> engineRatio, engineCpu, loopRatio, loopCpu;
     for (int r = 0; r < runs; ++r) {
-        pid_t runner = spawn({dir + "parlotek-run", "--port", device, program}, "/dev/null");
+        pid_t runner = spawnProcess({dir + "parlotek-run", "--port", device, program});
         engineCpu.push_back(waitCpu(runner));
         usleep(50000); // the instrument logs the last command
         engineRatio.push_back(ratioOf(pk::bench::arrivals(log, offset)));

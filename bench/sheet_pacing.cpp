@@ -15,7 +15,6 @@
 #include "serial/simulated_instrument.h"
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,19 +31,12 @@ extern char** environ;
 namespace {
 
 using pk::bench::median;
+using pk::bench::spawnProcess;
 
 constexpr int lines = 200;
 
 int runToEnd(const std::vector<std::string>& argv) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t pid = spawnProcess(argv);
     int status = -1;
     if (pid > 0) waitpid(pid, &status, 0);
     return status;

@@ -11,7 +11,7 @@ sanitizer_env_for() {
     done
     if [ -n "${LSAN_OPTIONS:-}" ]; then
         lsan=$LSAN_OPTIONS
-        supp=$(sed -n 's/.*suppressions=\([^:]*\).*/\1/p' <<< "$lsan")
+        supp=$(tr ':' '\n' <<< "$lsan" | sed -n 's/^suppressions=//p')
         if [ -n "$supp" ]; then
             cp "$supp" "$dir/lsan.supp"
             chmod 644 "$dir/lsan.supp"

@@ -47,6 +47,12 @@ inline std::vector<double> arrivals(const std::string& log, std::streamoff& offs
     return times;
 }
 
+// A program of `lines` "*CLS" commands with `pauseMs` after each.
+inline void writeClsProgram(const std::string& path, int lines, int pauseMs) {
+    std::ofstream out(path);
+    for (int i = 0; i < lines; ++i) out << "0\t*CLS\t" << pauseMs << "\t\n";
+}
+
 // Starts argv (argv[0] a path, or a name looked up on PATH). Its standard
 // output goes to outputFile ("" leaves it where it is), its standard error
 // too when withErrors. -1 when it could not be started.

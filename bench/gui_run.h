@@ -55,12 +55,6 @@ inline void writeExecutable(const std::string& path, const std::string& body) {
     chmod(path.c_str(), 0755);
 }
 
-// A program of `lines` "*CLS" commands with `pauseMs` after each.
-inline void writeClsProgram(const std::string& path, int lines, int pauseMs) {
-    std::ofstream out(path);
-    for (int i = 0; i < lines; ++i) out << "0\t*CLS\t" << pauseMs << "\t\n";
-}
-
 // Device settings of the simulated instrument without error queries.
 inline void writeSimSettings(const std::string& path) {
     std::ofstream(path) << "VER=3\nDEVICE=Bench\nBAUD=9600\nDATA=8\nSTOP=1\nPARITY=0\nHANDSHAKE=0\n"

@@ -90,10 +90,7 @@ int main(int argc, char** argv) {
     char workTemplate[] = "/tmp/pk-bench-XXXXXX";
     const std::string work = mkdtemp(workTemplate);
     const std::string program = work + "/200-commands.run";
-    {
-        std::ofstream out(program);
-        for (int i = 0; i < lines; ++i) out << "0\t*CLS\t" << pauseMs << "\t\n";
-    }
+    pk::bench::writeClsProgram(program, lines, pauseMs);
     const std::string log = work + "/received.log";
     pk::SimulatedInstrument sim(dir + "parlotek-sim", {"--log=" + log, "--log-times"});
     if (!sim.running()) {

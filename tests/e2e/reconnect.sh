@@ -45,12 +45,17 @@ runner=$!
 pids+=($runner)
 for _ in $(seq 200); do [ "$(volts "$work/sim1.log" | wc -l)" -ge 8 ] && break; sleep 0.05; done
 kill "$sim_pid"; wait "$sim_pid" 2>/dev/null || true    # pulled out: the pty and the link go
-# Another device takes the freed pseudo-terminal, so the instrument comes
-# back under another device name, as an adapter gets another ttyUSB number.
+# Other devices take the free pseudo-terminals up to the freed one, so the
+# instrument comes back under another device name, as an adapter gets
+# another ttyUSB number. (Tests running alongside open and close
+# pseudo-terminals too, so the freed one need not be the next one given.)
 sleep 0.5
-"$sim" > /dev/null &
-pids+=($!)
-sleep 0.5
+for holder in $(seq 20); do
+    "$sim" > "$work/holder$holder.out" &
+    pids+=($!)
+    for _ in $(seq 100); do [ -s "$work/holder$holder.out" ] && break; sleep 0.02; done
+    [ "$(head -n1 "$work/holder$holder.out")" = "$first_device" ] && break
+done
 [ -e /proc/$runner ] || fail "the runner did not wait for the device"
 start_sim "$work/sim2.log"                              # plugged in again
 [ "$(readlink "$byid/$name")" != "$first_device" ] || fail "the second instrument got the same device"

@@ -20,7 +20,7 @@
 //
 //   bench_chart_pacing [RUNS [PAUSE_MS [PREFILL]]]     (default 7 runs, 5 ms, 0)
 #include "base/event_loop.h"
-#include "bench/bench_common.h"
+#include "bench/gtk_bench.h"
 #include "chart/view/chart_panel.h"
 #include "protocol/protocol.h"
 
@@ -129,12 +129,7 @@ Measurement measure(pk::EventLoop& loop, bool withChart) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return pk::bench::rerunUnderXvfb(argc, argv);
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "cannot open the display %s\n", display);
-        return 1;
-    }
+    if (int status = pk::bench::openDisplay(argc, argv); status >= 0) return status;
     int runs = argc > 1 ? std::max(3, std::atoi(argv[1])) : 7;
     if (argc > 2) pauseMs = std::max(1, std::atoi(argv[2]));
     if (argc > 3) prefill = std::clamp(std::atoi(argv[3]), 0, 65000);

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_common.h"
+#include "bench/gtk_bench.h"
 
 namespace {
 
@@ -146,12 +146,7 @@ void report(const char* name, const std::vector<std::vector<double>>& perMark, d
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return pk::bench::rerunUnderXvfb(argc, argv);
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "cannot open the display %s\n", display);
-        return 1;
-    }
+    if (int status = pk::bench::openDisplay(argc, argv); status >= 0) return status;
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int coreRows = 2000, windowRows = 200;
 

@@ -27,7 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "bench/bench_common.h"
+#include "bench/gtk_bench.h"
 
 namespace {
 
@@ -52,12 +52,7 @@ struct Case {
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) return pk::bench::rerunUnderXvfb(argc, argv);
-    if (!gtk_init_check(&argc, &argv)) {
-        std::fprintf(stderr, "cannot open the display %s\n", display);
-        return 1;
-    }
+    if (int status = pk::bench::openDisplay(argc, argv); status >= 0) return status;
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
     pk::EventLoop loop;
